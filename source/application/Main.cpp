@@ -1,0 +1,34 @@
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+class PlaceholderWindow final : public juce::DocumentWindow
+{
+public:
+    explicit PlaceholderWindow (const juce::String& title)
+        : DocumentWindow (title, juce::Colour (0xff111111), DocumentWindow::minimiseButton | DocumentWindow::closeButton)
+    {
+        setUsingNativeTitleBar (true);
+        centreWithSize (960, 640);
+        setVisible (true);
+    }
+
+    void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
+};
+} // namespace
+
+class LibrarianApplication final : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override { return "pindo Sample 2 Librarian"; }
+    const juce::String getApplicationVersion() override { return "1.0.0"; }
+    bool moreThanOneInstanceAllowed() override { return false; }
+
+    void initialise (const juce::String&) override { window = std::make_unique<PlaceholderWindow> (getApplicationName()); }
+    void shutdown() override { window.reset(); }
+
+private:
+    std::unique_ptr<PlaceholderWindow> window;
+};
+
+START_JUCE_APPLICATION (LibrarianApplication)
