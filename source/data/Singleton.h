@@ -10,14 +10,21 @@ class Singleton
 public:
     virtual ~Singleton()
     {
-        if (instance == static_cast<T*> (this))
+        // Compared through the base: the derived part is already gone here.
+        if (instanceBase == this)
+        {
             instance = nullptr;
+            instanceBase = nullptr;
+        }
     }
 
     static T* getInstance()
     {
         if (instance == nullptr)
+        {
             instance = new T();
+            instanceBase = instance;
+        }
         return instance;
     }
 
@@ -29,6 +36,7 @@ public:
     {
         delete instance;
         instance = nullptr;
+        instanceBase = nullptr;
     }
 
 protected:
@@ -39,4 +47,5 @@ private:
     Singleton& operator= (const Singleton&) = delete;
 
     static inline T* instance = nullptr;
+    static inline Singleton* instanceBase = nullptr;
 };
