@@ -2,7 +2,9 @@
 
 #include <LibrarianBinaryData.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -16,11 +18,9 @@ bool mayLoadOnThisThread()
 } // namespace
 
 CQLXResource::CQLXResource()
-    : language (languageForTesting.value_or (application::languageFromEnvironment()))
+    : language (languageForTesting.value_or (application::languageFromEnvironment())),
+      table (application::LocalizedStringTable::fromXml (LoadXmlResource (stringTableName, stringTableType).get()))
 {
-    const auto root = LoadXmlResource (stringTableName, stringTableType);
-    table = application::LocalizedStringTable::fromXml (root.get());
-
     // Published last, once the table is complete: readers on other threads see all of it.
     loaded.store (this, std::memory_order_release);
 }
@@ -83,14 +83,12 @@ std::int32_t CQLXResource::LoadResource (juce::StringRef name, juce::StringRef t
 
 std::unique_ptr<juce::XmlElement> CQLXResource::LoadXmlResource (juce::StringRef name, juce::StringRef type) const
 {
-    const auto size = GetResourceSize (name, type);
+    const auto resource = findResource (name, type);
 
-    if (size < 1)
+    if (resource.data == nullptr || resource.size < 1)
         return {};
 
-    juce::MemoryBlock buffer (static_cast<size_t> (size));
-    const auto copied = LoadResource (name, type, buffer.getData(), size);
-    return application::LocalizedStringTable::parseXml (buffer.getData(), static_cast<size_t> (copied));
+    return application::LocalizedStringTable::parseXml (resource.data, static_cast<size_t> (resource.size));
 }
 
 std::optional<application::UiLanguage> CQLXResource::setLanguageForTesting (std::optional<application::UiLanguage> newLanguage)

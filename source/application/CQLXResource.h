@@ -68,8 +68,9 @@ private:
     };
     Resource findResource (juce::StringRef name, juce::StringRef type) const;
 
+    // Declared in this order: the table is loaded in the language's version.
     const application::UiLanguage language;
-    application::LocalizedStringTable table;
+    const application::LocalizedStringTable table;
 
     // The loaded resource for lookups from any thread: set once the table is complete, cleared
     // when it is deleted. The singleton's own pointer is only ever touched on the message thread.

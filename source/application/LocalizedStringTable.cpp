@@ -1,5 +1,7 @@
 #include "application/LocalizedStringTable.h"
 
+#include <limits>
+
 namespace application
 {
 LocalizedStringTable LocalizedStringTable::fromXml (const juce::XmlElement* root)
