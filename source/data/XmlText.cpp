@@ -1,0 +1,151 @@
+#include "data/XmlText.h"
+
+#include <limits>
+
+namespace data
+{
+juce::String xmlToText (const juce::XmlElement& element)
+{
+    return element.toString (juce::XmlElement::TextFormat());
+}
+
+std::vector<uint8_t> xmlToNulTerminatedUtf8 (const juce::XmlElement& element)
+{
+    const auto text = xmlToText (element);
+    const auto* utf8 = text.toRawUTF8();
+    std::vector<uint8_t> bytes (utf8, utf8 + text.getNumBytesAsUTF8());
+    bytes.push_back (0);
+    return bytes;
+}
+
+bool decodeUtf8 (const uint8_t* bytes, size_t numBytes, juce::String& text)
+{
+    size_t length = 0;
+    while (length < numBytes && bytes[length] != 0)
+        ++length;
+
+    if (length > static_cast<size_t> (std::numeric_limits<int>::max()))
+        return false;
+
+    const auto* characters = reinterpret_cast<const char*> (bytes);
+    if (! juce::CharPointer_UTF8::isValidString (characters, static_cast<int> (length)))
+        return false;
+
+    text = juce::String::fromUTF8 (characters, static_cast<int> (length));
+    return true;
+}
+
+namespace
+{
+bool isXmlWhitespace (juce::juce_wchar character)
+{
+    return character == ' ' || character == '\t' || character == '\r' || character == '\n';
+}
+
+// JUCE's parser drops text made only of whitespace (<Name>  </Name> reads as empty) even when
+// told to keep empty text, but it keeps whitespace written as character references. This writes
+// every whitespace-only run that ends at an end tag as references; CDATA sections stay as they
+// are. Runs elsewhere (indentation between elements) are left to the parser, which drops them.
+juce::String protectWhitespaceOnlyText (const juce::String& text)
+{
+    static const juce::String cdataStart ("<![CDATA["), cdataEnd ("]]>");
+
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8() + 16);
+
+    const int length = text.length();
+    int i = 0;
+    while (i < length)
+    {
+        const auto character = text[i];
+
+        if (character == '<' && text.substring (i, i + cdataStart.length()) == cdataStart)
+        {
+            const auto end = text.indexOf (i, cdataEnd);
+            const auto next = end < 0 ? length : end + cdataEnd.length();
+            result += text.substring (i, next);
+            i = next;
+            continue;
+        }
+
+        result += character;
+        ++i;
+
+        if (character != '>')
+            continue;
+
+        int runEnd = i;
+        while (runEnd < length && isXmlWhitespace (text[runEnd]))
+            ++runEnd;
+
+        if (runEnd > i && runEnd + 1 < length && text[runEnd] == '<' && text[runEnd + 1] == '/')
+        {
+            for (; i < runEnd; ++i)
+                result << "&#" << static_cast<int> (text[i]) << ';';
+        }
+    }
+
+    return result;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return nullptr;
+
+    juce::XmlDocument document (protectWhitespaceOnlyText (text));
+    document.setEmptyTextElementsIgnored (false);
+    return document.getDocumentElement();
+}
+
+const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& name)
+{
+    // Compared by hand: getChildByName asserts when only the letter case differs.
+    for (const auto* child : parent.getChildIterator())
+        if (! child->isTextElement() && child->getTagName().equalsIgnoreCase (name))
+            return child;
+
+    return nullptr;
+}
+
+void addTextChild (juce::XmlElement& parent, const juce::String& name, const juce::String& text)
+{
+    // Always with a text element, even an empty one, so that the writer gives <Tag></Tag>.
+    parent.createNewChildElement (name)->addTextElement (text);
+}
+
+int64_t parseDecimalInteger (const juce::String& text)
+{
+    auto character = text.getCharPointer();
+    while (juce::CharacterFunctions::isWhitespace (*character))
+        ++character;
+
+    bool negative = false;
+    if (*character == '-' || *character == '+')
+        negative = character.getAndAdvance() == '-';
+
+    // Accumulated up to 2^63, where it sticks; that is the magnitude of the smallest int64_t.
+    constexpr auto limit = static_cast<uint64_t> (std::numeric_limits<int64_t>::max());
+    constexpr auto saturated = limit + 1;
+    uint64_t magnitude = 0;
+    for (; *character >= '0' && *character <= '9'; ++character)
+    {
+        const auto digit = static_cast<uint64_t> (*character - '0');
+        magnitude = magnitude > (saturated - digit) / 10 ? saturated : magnitude * 10 + digit;
+    }
+
+    if (negative)
+        return magnitude > limit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t> (magnitude);
+
+    return magnitude > limit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t> (magnitude);
+}
+
+uint32_t toUnsigned32 (int64_t value)
+{
+    const auto clamped = juce::jlimit<int64_t> (std::numeric_limits<int32_t>::min(),
+                                                std::numeric_limits<uint32_t>::max(),
+                                                value);
+    return static_cast<uint32_t> (clamped);
+}
+} // namespace data
