@@ -3,6 +3,7 @@
 #include "data/LittleEndian.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace x58064_data
@@ -27,7 +28,7 @@ void PcmBuffer::setSize (size_t numBytes)
         return;
     }
 
-    if (bytes != nullptr && bytes.use_count() == 1)
+    if (ownsBytesAlone())
     {
         bytes->resize (numBytes);
         return;
@@ -91,9 +92,20 @@ bool PcmBuffer::operator== (const PcmBuffer& other) const
     return getSize() == other.getSize() && std::equal (bytes->begin(), bytes->end(), other.bytes->begin());
 }
 
+bool PcmBuffer::ownsBytesAlone() const noexcept
+{
+    if (bytes == nullptr || bytes.use_count() != 1)
+        return false;
+
+    // A copy on another thread may just have let go of the bytes; its last reads of them must
+    // happen before our writes. (Releasing a reference is an acquire-release operation.)
+    std::atomic_thread_fence (std::memory_order_acquire);
+    return true;
+}
+
 void PcmBuffer::detach()
 {
-    if (bytes != nullptr && bytes.use_count() > 1)
+    if (bytes != nullptr && ! ownsBytesAlone())
         bytes = std::make_shared<std::vector<uint8_t>> (*bytes);
 }
 } // namespace x58064_data

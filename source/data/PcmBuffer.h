@@ -52,6 +52,7 @@ public:
     bool operator!= (const PcmBuffer& other) const { return ! operator== (other); }
 
 private:
+    bool ownsBytesAlone() const noexcept;
     void detach();
 
     // Never changed while another buffer refers to it.

@@ -18,7 +18,6 @@ namespace
 constexpr size_t recordLengthOffset = 24;
 constexpr size_t recordLevelOffset = 28;
 constexpr size_t recordSpeedOffset = 30;
-
 } // namespace
 
 //==============================================================================
@@ -30,8 +29,8 @@ SampleInfoRecord::SampleInfoRecord()
 
 juce::String SampleInfoRecord::getName() const { return data::stringFromEightBitField (bytes.data(), nameLength); }
 uint32_t SampleInfoRecord::getLength() const { return readLittleEndian (bytes.data() + recordLengthOffset, 4); }
-uint16_t SampleInfoRecord::getLevel() const { return static_cast<uint16_t> (readLittleEndian (bytes.data() + recordLevelOffset, 2)); }
-uint16_t SampleInfoRecord::getSpeed() const { return static_cast<uint16_t> (readLittleEndian (bytes.data() + recordSpeedOffset, 2)); }
+uint16_t SampleInfoRecord::getLevel() const { return data::readLittleEndian16 (bytes.data() + recordLevelOffset); }
+uint16_t SampleInfoRecord::getSpeed() const { return data::readLittleEndian16 (bytes.data() + recordSpeedOffset); }
 
 void SampleInfoRecord::setName (const juce::String& name) { data::copyStringToEightBitField (name, bytes.data(), nameLength); }
 void SampleInfoRecord::setLength (uint32_t length) { writeLittleEndian (bytes.data() + recordLengthOffset, length, 4); }

@@ -1,6 +1,8 @@
 #include "data/XmlText.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
 namespace data
 {
@@ -37,55 +39,66 @@ bool decodeUtf8 (const uint8_t* bytes, size_t numBytes, juce::String& text)
 
 namespace
 {
-bool isXmlWhitespace (juce::juce_wchar character)
+bool isXmlWhitespace (char character)
 {
     return character == ' ' || character == '\t' || character == '\r' || character == '\n';
 }
 
 // JUCE's parser drops text made only of whitespace (<Name>  </Name> reads as empty) even when
-// told to keep empty text, but it keeps whitespace written as character references. This writes
-// every whitespace-only run that ends at an end tag as references; CDATA sections stay as they
-// are. Runs elsewhere (indentation between elements) are left to the parser, which drops them.
-juce::String protectWhitespaceOnlyText (const juce::String& text)
+// told to keep empty text, and reads every raw carriage return in text as a line feed; characters
+// written as references it keeps. So before parsing, the whitespace of whitespace-only text that
+// ends at an end tag, and the carriage returns of other text, are written as references. Runs of
+// whitespace between elements (indentation) and CDATA sections stay as they are.
+//
+// Works on the UTF-8 bytes: every character that matters here is ASCII, and no byte of another
+// character is.
+juce::String protectTextForParser (const juce::String& text)
 {
-    static const juce::String cdataStart ("<![CDATA["), cdataEnd ("]]>");
+    static const std::string cdataStart ("<![CDATA["), cdataEnd ("]]>");
 
-    juce::String result;
-    result.preallocateBytes (text.getNumBytesAsUTF8() + 16);
+    const auto input = text.toStdString();
+    std::string output;
+    output.reserve (input.size() + 64);
 
-    const int length = text.length();
-    int i = 0;
-    while (i < length)
+    const auto appendReference = [&output] (char character)
     {
-        const auto character = text[i];
+        output += "&#" + std::to_string (static_cast<int> (character)) + ';';
+    };
 
-        if (character == '<' && text.substring (i, i + cdataStart.length()) == cdataStart)
+    size_t i = 0;
+    while (i < input.size())
+    {
+        if (input.compare (i, cdataStart.size(), cdataStart) == 0)
         {
-            const auto end = text.indexOf (i, cdataEnd);
-            const auto next = end < 0 ? length : end + cdataEnd.length();
-            result += text.substring (i, next);
+            const auto end = input.find (cdataEnd, i);
+            const auto next = end == std::string::npos ? input.size() : end + cdataEnd.size();
+            output.append (input, i, next - i);
             i = next;
             continue;
         }
 
-        result += character;
-        ++i;
-
+        const auto character = input[i++];
+        output += character;
         if (character != '>')
             continue;
 
-        int runEnd = i;
-        while (runEnd < length && isXmlWhitespace (text[runEnd]))
-            ++runEnd;
+        // The text from here to the next markup.
+        const auto textEnd = std::min (input.find ('<', i), input.size());
+        const bool whitespaceOnly = std::all_of (input.begin() + static_cast<std::ptrdiff_t> (i),
+                                                 input.begin() + static_cast<std::ptrdiff_t> (textEnd),
+                                                 [] (char c) { return isXmlWhitespace (c); });
+        const bool endsAtEndTag = textEnd + 1 < input.size() && input[textEnd + 1] == '/';
 
-        if (runEnd > i && runEnd + 1 < length && text[runEnd] == '<' && text[runEnd + 1] == '/')
+        for (; i < textEnd; ++i)
         {
-            for (; i < runEnd; ++i)
-                result << "&#" << static_cast<int> (text[i]) << ';';
+            if ((whitespaceOnly && endsAtEndTag) || (! whitespaceOnly && input[i] == '\r'))
+                appendReference (input[i]);
+            else
+                output += input[i];
         }
     }
 
-    return result;
+    return juce::String::fromUTF8 (output.data(), static_cast<int> (output.size()));
 }
 } // namespace
 
@@ -94,7 +107,7 @@ std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text)
     if (text.containsIgnoreCase ("<!DOCTYPE"))
         return nullptr;
 
-    juce::XmlDocument document (protectWhitespaceOnlyText (text));
+    juce::XmlDocument document (protectTextForParser (text));
     document.setEmptyTextElementsIgnored (false);
     return document.getDocumentElement();
 }

@@ -20,10 +20,10 @@ std::vector<uint8_t> xmlToNulTerminatedUtf8 (const juce::XmlElement& element);
 // Decodes UTF-8 bytes up to the first NUL or the end; false when they are not valid UTF-8.
 bool decodeUtf8 (const uint8_t* bytes, size_t numBytes, juce::String& text);
 
-// Parses a document that came from outside: text made only of whitespace survives whole (in
-// other text a raw carriage return reads as a line feed, as in every XML reader); a document
-// type declaration is refused (its entities could expand without bound). Null when it does not
-// parse.
+// Parses a document that came from outside. Unlike JUCE's parser alone, it keeps text made only
+// of whitespace and the carriage returns in text, so that texts written with xmlToText read back
+// unchanged. A document type declaration is refused (its entities could expand without bound).
+// Null when the text does not parse.
 std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text);
 
 // The first child element whose tag equals the name, ignoring case; null when there is none.

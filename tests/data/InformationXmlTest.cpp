@@ -215,7 +215,7 @@ TEST (XmlFromOutside, RefusesDocumentTypeDeclarations)
     EXPECT_EQ (data::parseXmlFromOutside (""), nullptr);
 }
 
-TEST (XmlFromOutside, WhitespaceOnlyTextSurvives)
+TEST (XmlFromOutside, WhitespaceAndCarriageReturnsInTextSurvive)
 {
     struct Case { const char* document; const char* nameText; };
     const Case cases[] = {
@@ -226,6 +226,10 @@ TEST (XmlFromOutside, WhitespaceOnlyTextSurvives)
         { "<R><Name></Name></R>", "" },
         { "<R><Name><![CDATA[> </]]></Name></R>", "> </" },
         { "<R><Name a=\"> </\">x</Name></R>", "x" },
+        { "<R><Name>a\r\nb\rc</Name></R>", "a\r\nb\rc" },
+        { "<R><Name>a<b>\r\n</b>\r\n</Name></R>", "a\r\n\r\n" },
+        { "<R><Name>\xc3\xa9 \xe2\x82\xac</Name></R>", "\xc3\xa9 \xe2\x82\xac" },
+        { "<R><!-- > --><Name>y</Name></R>", "y" },
     };
 
     for (const auto& testCase : cases)
@@ -234,7 +238,7 @@ TEST (XmlFromOutside, WhitespaceOnlyTextSurvives)
         ASSERT_NE (root, nullptr) << testCase.document;
         const auto* name = data::findChildIgnoringCase (*root, "name");
         ASSERT_NE (name, nullptr) << testCase.document;
-        EXPECT_EQ (name->getAllSubText(), testCase.nameText) << testCase.document;
+        EXPECT_EQ (name->getAllSubText(), juce::String (juce::CharPointer_UTF8 (testCase.nameText))) << testCase.document;
     }
 
     const auto withAttribute = parse ("<R><Name a=\"> </\">x</Name></R>");

@@ -97,7 +97,7 @@ TEST (ProgramSerialization, RoundTripKeepsNameCommentAndMD5)
     original.block[500] = 0x42;
     original.setName ("Groove");
     original.updateMD5();
-    original.information.comment = "line one\nline <two> & \"three\"";
+    original.information.comment = "line one\r\nline <two> & \"three\"\r";
 
     ProgramData copy;
     copy.information.comment = "old";
@@ -223,19 +223,18 @@ TEST (SampleSerialization, RoundTripKeepsEightBitNamesAndWhitespace)
 
     std::vector<juce::juce_wchar> name;
     for (juce::juce_wchar c = 1; c < 256; ++c)
-        if (c != '\r') // XML reads a carriage return as a line feed
-            name.push_back (c);
+        name.push_back (c);
     name.push_back (0);
     original.information.setName (juce::String (juce::CharPointer_UTF32 (name.data())));
     original.information.setAuthor ("   ");
-    original.information.setComment ("tab\there");
+    original.information.setComment ("tab\there\r\nand a lone \r too");
     original.information.setLevel (100);
     original.information.setSpeed (32768);
 
     SampleData copy;
     ASSERT_TRUE (copy.deserialize (*original.serialize()));
     EXPECT_EQ (copy, original);
-    EXPECT_EQ (copy.information.getName().length(), 254);
+    EXPECT_EQ (copy.information.getName().length(), 255);
 }
 
 TEST (SampleSerialization, InformationBeforePcmGivesTheSameSample)
