@@ -79,6 +79,14 @@ void PcmBuffer::setValue16 (size_t index, int16_t value)
     data::writeLittleEndian (getWritableData() + 2 * index, static_cast<uint16_t> (value), 2);
 }
 
+void PcmBuffer::replaceWithValues16 (const int16_t* values, size_t numValues)
+{
+    std::vector<uint8_t> newBytes (2 * numValues);
+    for (size_t i = 0; i < numValues; ++i)
+        data::writeLittleEndian (newBytes.data() + 2 * i, static_cast<uint16_t> (values[i]), 2);
+    replace (std::move (newBytes));
+}
+
 bool PcmBuffer::sharesBytesWith (const PcmBuffer& other) const noexcept
 {
     return bytes != nullptr && bytes == other.bytes;

@@ -44,6 +44,7 @@ public:
     size_t getNumValues16() const noexcept { return getSize() / 2; }
     int16_t getValue16 (size_t index) const;
     void setValue16 (size_t index, int16_t value);
+    void replaceWithValues16 (const int16_t* values, size_t numValues);
 
     // True when both hold the very same bytes in memory (not merely equal bytes).
     bool sharesBytesWith (const PcmBuffer& other) const noexcept;

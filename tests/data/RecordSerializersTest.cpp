@@ -1,7 +1,7 @@
 #include "data/ProgramData.h"
 #include "data/RecordSerializers.h"
 #include "data/SampleData.h"
-#include "support/SectionBytes.h"
+#include "data/SectionBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -253,6 +253,10 @@ TEST (PcmBuffer, ValuesAreLittleEndianSigned16Bit)
     EXPECT_EQ (buffer.getValue16 (0), -2);
     EXPECT_EQ (buffer.getNumValues16(), 2u);
 
+    const int16_t values[] = { 1, -1, 0x7FFF, -0x8000 };
+    buffer.replaceWithValues16 (values, 4);
+    EXPECT_EQ (buffer, PcmBuffer (std::vector<uint8_t> { 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x80 }));
+
     buffer.replace (nullptr, 0);
     EXPECT_TRUE (buffer.isEmpty());
 }

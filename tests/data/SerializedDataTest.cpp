@@ -1,5 +1,5 @@
 #include "data/SerializedData.h"
-#include "support/SectionBytes.h"
+#include "data/SectionBytes.h"
 
 #include <gtest/gtest.h>
 
