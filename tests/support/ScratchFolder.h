@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <dirent.h>
+
+namespace testsupport
+{
+
+/** A fresh, empty folder under the system's temporary folder, removed with everything in it when
+    the object goes. */
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("librarian-test", {}, false))
+    {
+        folder.createDirectory();
+    }
+
+    ~ScratchFolder() { folder.deleteRecursively(); }
+
+    ScratchFolder (const ScratchFolder&) = delete;
+    ScratchFolder& operator= (const ScratchFolder&) = delete;
+
+    const juce::File& get() const { return folder; }
+    juce::File operator/ (const juce::String& name) const { return folder.getChildFile (name); }
+
+    /** Names of everything in the folder (hidden files and dangling links included), sorted. */
+    juce::StringArray listNames() const
+    {
+        juce::StringArray names;
+
+        if (auto* directory = ::opendir (folder.getFullPathName().toRawUTF8()))
+        {
+            while (const auto* entry = ::readdir (directory))
+                if (juce::String name (entry->d_name); name != "." && name != "..")
+                    names.add (name);
+
+            ::closedir (directory);
+        }
+
+        names.sort (false);
+        return names;
+    }
+
+private:
+    juce::File folder;
+};
+
+} // namespace testsupport
