@@ -219,10 +219,8 @@ TEST (MemoryBasedZipUncompressor, NoCutOrChangedByteReadsAsWrongData)
             zip.readEntry (i);
 
         for (const auto& [name, data] : libraryLikeEntries())
-        {
             if (zip.hasEntry (name))
-                ASSERT_EQ (entryBytes (zip, name), data) << name;
-        }
+                EXPECT_TRUE (entryBytes (zip, name) == data) << name;
     };
 
     // Past the big first entry the archive is small enough to try every cut and every byte.
