@@ -219,8 +219,12 @@ TEST (MemoryBasedZipUncompressor, NoCutOrChangedByteReadsAsWrongData)
             zip.readEntry (i);
 
         for (const auto& [name, data] : libraryLikeEntries())
+        {
             if (zip.hasEntry (name))
+            {
                 EXPECT_TRUE (entryBytes (zip, name) == data) << name;
+            }
+        }
     };
 
     // Past the big first entry the archive is small enough to try every cut and every byte.
