@@ -23,15 +23,55 @@ std::size_t maxArchiveFileBytes (std::size_t maxTotalBytes)
     return maxTotalBytes + maxTotalBytes / 8 + (16u << 20);
 }
 
-/** Entry names are UTF-8; a name that is not valid UTF-8 or holds a zero byte keeps its plain
-    ASCII characters and shows every other byte as U+FFFD, so it cannot pass for another name. */
+/** True for well-formed UTF-8 without zero bytes: no overlong forms, surrogates or code points
+    beyond U+10FFFF, so that equal names always have equal bytes. */
+bool isCleanUtf8 (const std::uint8_t* bytes, std::size_t length)
+{
+    for (std::size_t i = 0; i < length;)
+    {
+        const auto lead = bytes[i];
+
+        if (lead == 0)
+            return false;
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        const std::size_t extra = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
+
+        if (lead < 0xc2 || lead > 0xf4 || length - i <= extra)
+            return false;
+
+        std::uint32_t codePoint = lead & (0x3f >> extra);
+
+        for (std::size_t k = 1; k <= extra; ++k)
+        {
+            if ((bytes[i + k] & 0xc0) != 0x80)
+                return false;
+
+            codePoint = (codePoint << 6) | (bytes[i + k] & 0x3fu);
+        }
+
+        const std::uint32_t smallest[] = { 0, 0x80, 0x800, 0x10000 };
+
+        if (codePoint < smallest[extra] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+
+        i += extra + 1;
+    }
+
+    return true;
+}
+
+/** Entry names are UTF-8; a name that is not clean UTF-8 keeps its plain ASCII characters and
+    shows every other byte as U+FFFD, so it cannot pass for another name. */
 juce::String decodeName (const std::uint8_t* bytes, std::size_t length)
 {
-    const auto* text = reinterpret_cast<const char*> (bytes);
-
-    if (std::memchr (text, 0, length) == nullptr
-        && juce::CharPointer_UTF8::isValidString (text, static_cast<int> (length)))
-        return juce::String::fromUTF8 (text, static_cast<int> (length));
+    if (isCleanUtf8 (bytes, length))
+        return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), static_cast<int> (length));
 
     juce::String name;
 

@@ -249,17 +249,21 @@ TEST (MemoryBasedZipUncompressor, NamesAreKeptExactlyOrMadeHarmless)
         HandEntry::stored ("\xff.txt", ascii ("invalid")),
         HandEntry::stored ("\xc3\xa9t\xc3\xa9.txt", ascii ("utf-8")),
         HandEntry::stored ("a", ascii ("plain")),
+        HandEntry::stored ("\xc1\xa1", ascii ("overlong 'a'")),
+        HandEntry::stored ("\xed\xa0\x80", ascii ("surrogate")),
     });
 
     auto zip = uncompressorOf (archive);
     ASSERT_EQ (zip.readAllEntries(), Result::ok);
     const auto& records = zip.getEntryRecords();
-    ASSERT_EQ (records.size(), 4u);
+    ASSERT_EQ (records.size(), 6u);
     EXPECT_EQ (records[0].name, juce::String (juce::CharPointer_UTF8 ("a\xef\xbf\xbd" "b")));
     EXPECT_EQ (records[1].name, juce::String (juce::CharPointer_UTF8 ("\xef\xbf\xbd.txt")));
     EXPECT_EQ (records[2].name, juce::String (juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9.txt")));
     EXPECT_EQ (entryBytes (zip, records[2].name), ascii ("utf-8"));
     EXPECT_EQ (entryBytes (zip, "a"), ascii ("plain"));
+    EXPECT_EQ (records[4].name, juce::String (juce::CharPointer_UTF8 ("\xef\xbf\xbd\xef\xbf\xbd")));
+    EXPECT_EQ (records[5].name, juce::String (juce::CharPointer_UTF8 ("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd")));
 }
 
 TEST (MemoryBasedZipUncompressor, KeepsTheFirstOfTwoNamesAndSkipsFolders)
