@@ -3,6 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <dirent.h>
+#include <stdlib.h>
+
+#include <string>
 
 namespace testsupport
 {
@@ -13,10 +16,14 @@ class ScratchFolder
 {
 public:
     ScratchFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("librarian-test", {}, false))
     {
-        folder.createDirectory();
+        // mkdtemp picks the name and creates the folder in one step, so tests running in
+        // parallel never share a folder.
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("librarian-test-XXXXXX").getFullPathName().toStdString();
+
+        if (::mkdtemp (pattern.data()) != nullptr)
+            folder = juce::File (pattern);
     }
 
     ~ScratchFolder() { folder.deleteRecursively(); }
