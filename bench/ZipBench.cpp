@@ -99,6 +99,7 @@ juce::MemoryBlock buildArchive()
 
 void writeArchive (benchmark::State& state)
 {
+    libraryEntries(); // made before the clock runs
     std::vector<Bytef> compressed;
     double containerSeconds = 0, zlibSeconds = 0;
 

@@ -21,6 +21,33 @@ uInt pieceOf (std::size_t remaining)
     return static_cast<uInt> (std::min (remaining, maxPiece));
 }
 
+/** Walks a zlib stream through an input block and an output block of any length. */
+struct Transfer
+{
+    const Bytef* input;
+    std::size_t inputSize;
+    std::size_t consumed = 0, produced = 0;
+
+    /** Hands zlib the next pieces of input and output space, runs one step (told whether this is
+        the last of the input) and counts what zlib took and gave. */
+    template <typename Step>
+    int run (z_stream& z, juce::MemoryBlock& output, Step&& step)
+    {
+        const auto inputPiece = pieceOf (inputSize - consumed);
+        const auto outputPiece = pieceOf (output.getSize() - produced);
+        z.next_in = const_cast<Bytef*> (input + consumed);
+        z.avail_in = inputPiece;
+        z.next_out = static_cast<Bytef*> (output.getData()) + produced;
+        z.avail_out = outputPiece;
+
+        const auto result = step (consumed + inputPiece == inputSize);
+
+        consumed += inputPiece - z.avail_in;
+        produced += outputPiece - z.avail_out;
+        return result;
+    }
+};
+
 } // namespace
 
 std::uint32_t crc32Of (const void* data, std::size_t size)
@@ -58,26 +85,15 @@ bool RawDeflater::deflate (const void* data, std::size_t size, juce::MemoryBlock
     // The bound is exact enough that one buffer takes the whole stream; it grows if not.
     output.setSize (std::max<std::size_t> (deflateBound (&z, static_cast<uLong> (size)), 64), false);
 
-    const auto* input = static_cast<const Bytef*> (data);
-    std::size_t consumed = 0, produced = 0;
+    Transfer transfer { static_cast<const Bytef*> (data), size };
 
     for (;;)
     {
-        if (produced == output.getSize())
+        if (transfer.produced == output.getSize())
             output.setSize (output.getSize() + output.getSize() / 2, false);
 
-        const auto inputPiece = pieceOf (size - consumed);
-        const auto outputPiece = pieceOf (output.getSize() - produced);
-        z.next_in = const_cast<Bytef*> (input + consumed);
-        z.avail_in = inputPiece;
-        z.next_out = static_cast<Bytef*> (output.getData()) + produced;
-        z.avail_out = outputPiece;
-
-        const auto isLastPiece = consumed + inputPiece == size;
-        const auto result = ::deflate (&z, isLastPiece ? Z_FINISH : Z_NO_FLUSH);
-
-        consumed += inputPiece - z.avail_in;
-        produced += outputPiece - z.avail_out;
+        const auto result = transfer.run (z, output, [&z] (bool lastPiece)
+                                          { return ::deflate (&z, lastPiece ? Z_FINISH : Z_NO_FLUSH); });
 
         if (result == Z_STREAM_END)
             break;
@@ -86,7 +102,7 @@ bool RawDeflater::deflate (const void* data, std::size_t size, juce::MemoryBlock
             return false;
     }
 
-    output.setSize (produced);
+    output.setSize (transfer.produced);
     return true;
 }
 
@@ -118,32 +134,21 @@ void RawInflater::inflate (const void* input, std::size_t inputSize, std::size_t
         return;
 
     constexpr std::size_t firstAllocation = 64 * 1024;
-    const auto* in = static_cast<const Bytef*> (input);
-    std::size_t consumed = 0, produced = 0;
+    Transfer transfer { static_cast<const Bytef*> (input), inputSize };
 
-    while (produced < maxOutputBytes)
+    while (transfer.produced < maxOutputBytes)
     {
-        if (produced == output.getSize())
-            output.setSize (std::min (maxOutputBytes, std::max (firstAllocation, 2 * produced)), false);
+        if (transfer.produced == output.getSize())
+            output.setSize (std::min (maxOutputBytes, std::max (firstAllocation, 2 * transfer.produced)), false);
 
-        const auto inputPiece = pieceOf (inputSize - consumed);
-        const auto outputPiece = pieceOf (output.getSize() - produced);
-        z.next_in = const_cast<Bytef*> (in + consumed);
-        z.avail_in = inputPiece;
-        z.next_out = static_cast<Bytef*> (output.getData()) + produced;
-        z.avail_out = outputPiece;
-
-        const auto result = ::inflate (&z, Z_NO_FLUSH);
-
-        consumed += inputPiece - z.avail_in;
-        produced += outputPiece - z.avail_out;
+        const auto result = transfer.run (z, output, [&z] (bool) { return ::inflate (&z, Z_NO_FLUSH); });
 
         // Z_BUF_ERROR here means the input ran out before the stream's end: a cut-off entry.
         if (result != Z_OK)
             break;
     }
 
-    output.setSize (produced);
+    output.setSize (transfer.produced);
 }
 
 } // namespace file

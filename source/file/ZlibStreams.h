@@ -35,8 +35,8 @@ public:
     ~RawInflater();
 
     /** Inflates at most maxOutputBytes from the input into output. The output grows only as data
-        arrives, so a size that a file merely declares is never allocated up front. Returns the
-        bytes produced, which are fewer than asked when the stream ends, breaks off or is damaged. */
+        arrives, so a size that a file merely declares is never allocated up front. It ends up
+        shorter than asked when the stream ends early, breaks off or is damaged. */
     void inflate (const void* input, std::size_t inputSize, std::size_t maxOutputBytes,
                   juce::MemoryBlock& output);
 
