@@ -80,7 +80,8 @@ public:
 
         for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt)
         {
-            const auto name = "." + target.getFileName() + "."
+            // A shortened name keeps the temporary one within the system's limit of 255 bytes.
+            const auto name = "." + target.getFileName().substring (0, 200) + "."
                               + juce::String::toHexString (random.nextInt64()) + ".tmp";
             path = toPath (target.getSiblingFile (name));
 
@@ -253,7 +254,7 @@ ReplaceStatus replaceFileContent (const juce::File& target, const void* data, st
     if (targetPath.empty())
         return ReplaceStatus::cannotCreate;
 
-    std::optional<mode_t> previousMode;
+    std::optional<struct stat> previous;
     struct stat info {};
 
     if (::lstat (targetPath.c_str(), &info) == 0)
@@ -272,7 +273,7 @@ ReplaceStatus replaceFileContent (const juce::File& target, const void* data, st
         if (! S_ISREG (info.st_mode) || (info.st_mode & S_IWUSR) == 0)
             return ReplaceStatus::targetNotReplaceable;
 
-        previousMode = info.st_mode & 0777;
+        previous = info;
     }
     else if (errno != ENOENT)
     {
@@ -289,9 +290,15 @@ ReplaceStatus replaceFileContent (const juce::File& target, const void* data, st
     if (! writeAll (descriptor, static_cast<const char*> (data), size))
         return ReplaceStatus::cannotWrite;
 
-    if (previousMode.has_value()
-        && (failsByRequest (FileStep::keepPermissions) || ::fchmod (descriptor, *previousMode) != 0))
-        return ReplaceStatus::cannotWrite;
+    if (previous.has_value())
+    {
+        if (failsByRequest (FileStep::keepPermissions) || ::fchmod (descriptor, previous->st_mode & 0777) != 0)
+            return ReplaceStatus::cannotWrite;
+
+        // Keeps the owner when the system lets us (as root, for a file of another user); a file
+        // that stays ours is no failure.
+        [[maybe_unused]] const auto ignored = ::fchown (descriptor, previous->st_uid, previous->st_gid);
+    }
 
     if (failsByRequest (FileStep::flush) || ::fsync (descriptor) != 0)
         return ReplaceStatus::cannotWrite;

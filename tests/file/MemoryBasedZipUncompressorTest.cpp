@@ -1,6 +1,7 @@
 #include "file/MemoryBasedZipBuilder.h"
 #include "file/MemoryBasedZipUncompressor.h"
 #include "file/ZipTestBytes.h"
+#include "platform/FileSystem.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,15 @@ TEST (MemoryBasedZipUncompressor, WhatIsNotAReadableArchiveHasNoEntries)
         EXPECT_EQ (zip.getNumEntries(), 0) << file.getFullPathName();
         EXPECT_EQ (zip.readEntry (0), Result::cannotOpen);
     }
+
+    const auto archive = buildLibraryLikeArchive();
+    const auto readable = folder / "archive.zip";
+    ASSERT_TRUE (readable.replaceWithData (archive.data(), archive.size()));
+    {
+        platform::ScopedFileFaultForTesting fault ([] (platform::FileStep step) { return step == platform::FileStep::read; });
+        EXPECT_EQ (MemoryBasedZipUncompressor (readable).getNumEntries(), 0);
+    }
+    EXPECT_EQ (MemoryBasedZipUncompressor (readable).getNumEntries(), 4);
 
     // The end record of an empty archive, and the same cut short.
     const Bytes emptyArchive { 0x50, 0x4b, 0x05, 0x06, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };

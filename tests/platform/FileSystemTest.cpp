@@ -123,8 +123,11 @@ TEST_F (FileSystemTest, ReplaceCreatesANewFile)
     EXPECT_EQ (folder.listNames(), juce::StringArray ({ "existing.bin", "new.bin" }));
 }
 
-TEST_F (FileSystemTest, ReplaceSwapsTheContentAndKeepsThePermissions)
+TEST_F (FileSystemTest, ReplaceSwapsTheContentAndKeepsThePermissionsAndOwner)
 {
+    // Only root may give a file away; others keep checking the mode.
+    const auto otherOwner = ::geteuid() == 0 ? uid_t (1234) : ::geteuid();
+    ASSERT_EQ (::chown (existing.getFullPathName().toRawUTF8(), otherOwner, gid_t (-1)), 0);
     setMode (existing, 0640);
     ASSERT_EQ (platform::replaceFileContent (existing, nullptr, 0), ReplaceStatus::replaced);
     EXPECT_EQ (existing.getSize(), 0);
@@ -132,6 +135,10 @@ TEST_F (FileSystemTest, ReplaceSwapsTheContentAndKeepsThePermissions)
     ASSERT_EQ (replace (existing, "second"), ReplaceStatus::replaced);
     EXPECT_EQ (existing.loadFileAsString(), "second");
     EXPECT_EQ (modeOf (existing) & 0777, 0640u);
+
+    struct stat info {};
+    ASSERT_EQ (::stat (existing.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_uid, otherOwner);
     EXPECT_EQ (folder.listNames(), juce::StringArray ({ "existing.bin" }));
 }
 
