@@ -24,6 +24,11 @@ struct ChannelSelection
     bool mixFirstTwo = false;
 };
 
+bool hasWavExtension (const juce::String& path)
+{
+    return path.endsWithIgnoreCase (".wav") || path.endsWithIgnoreCase (".bwf");
+}
+
 template <typename Value>
 std::optional<std::vector<int16_t>> convertFrames (juce::InputStream& input, const WavFileHeader& header,
                                                    ChannelSelection selection, size_t numValues)
@@ -84,15 +89,26 @@ juce::String SampleFileImporter::getSampleNameForPath (const juce::String& fullP
 int SampleFileImporter::read (const juce::File& file)
 {
     const auto& path = file.getFullPathName();
-    if (! (path.endsWithIgnoreCase (".wav") || path.endsWithIgnoreCase (".bwf")))
+    if (! hasWavExtension (path))
         return importUnusable;
 
     if (platform::getFileKind (file) != platform::FileKind::regularFile)
         return importUnusable;
 
     juce::FileInputStream input (file);
+    if (! input.openedOk())
+        return importUnusable;
+
+    return readStream (input, path);
+}
+
+int SampleFileImporter::readStream (juce::InputStream& input, const juce::String& path)
+{
+    if (! hasWavExtension (path))
+        return importUnusable;
+
     WavFileHeader header;
-    if (! input.openedOk() || readWavFileHeader (input, header) != WavHeaderResult::ok)
+    if (readWavFileHeader (input, header) != WavHeaderResult::ok)
         return importUnusable;
 
     const auto convertedLength = getConvertedLength (header.numFrames, header.sampleRate);

@@ -30,6 +30,9 @@ public:
 
     int read (const juce::File& file);
 
+    /** The same for a WAV file already open as a stream; fullPath gives the extension and the name. */
+    int readStream (juce::InputStream& input, const juce::String& fullPath);
+
     /** A sample's name from the path of its file: the text between the last "/" and the last ".",
         or everything after the last "/" when there is nothing between them. */
     static juce::String getSampleNameForPath (const juce::String& fullPath);
