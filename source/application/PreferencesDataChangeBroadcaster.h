@@ -14,15 +14,12 @@ public:
 // Tells the lists that the list appearance in the preferences changed; they re-read the row
 // height. A change message of any change broadcaster it listens to triggers the notice too.
 class PreferencesDataChangeBroadcaster final
-    : public data::AsyncBroadcaster<PreferencesDataChangeBroadcaster, PreferencesDataChangeBroadcasterObserver>,
+    : public data::NoticeBroadcaster<PreferencesDataChangeBroadcaster,
+                                     PreferencesDataChangeBroadcasterObserver,
+                                     &PreferencesDataChangeBroadcasterObserver::preferencesDataChanged>,
       public juce::ChangeListener
 {
 public:
-    void notifyChange() { triggerNotice(); }
-
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { triggerNotice(); }
-
-private:
-    void deliverNotice (PreferencesDataChangeBroadcasterObserver& observer) override { observer.preferencesDataChanged(); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { notifyChange(); }
 };
 } // namespace application

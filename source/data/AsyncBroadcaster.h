@@ -36,3 +36,18 @@ private:
     }
 };
 } // namespace data
+
+namespace data
+{
+// A broadcaster whose observers have one callback without arguments.
+template <typename Derived, typename Observer, void (Observer::*callback)()>
+class NoticeBroadcaster : public AsyncBroadcaster<Derived, Observer>
+{
+public:
+    // Announces a change; the observers hear of it later, on the message thread.
+    void notifyChange() { this->triggerNotice(); }
+
+private:
+    void deliverNotice (Observer& observer) override { (observer.*callback)(); }
+};
+} // namespace data
