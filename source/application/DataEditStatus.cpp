@@ -11,9 +11,12 @@ void DataEditStatus::setEdited()
 
 void DataEditStatus::clearEdited()
 {
+    const auto wasEdited = isEdited();
     changedOutsideHistory = false;
     ApplicationUndoManager::getInstance()->markCurrentStateSaved(); // reports back through setHistoryAtSavedState
-    update (false, true);
+    historyAtSavedState = true;
+    if (isEdited() != wasEdited)
+        triggerNotice();
 }
 
 void DataEditStatus::setHistoryAtSavedState (bool atSavedState)

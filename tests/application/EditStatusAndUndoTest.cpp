@@ -151,6 +151,12 @@ TEST_F (EditStatusTest, NoticesCarryTheLatestFlagOncePerMessage)
     apply ('s');
     testsupport::pumpMessages();
     EXPECT_EQ (recorder.notices, (std::vector<bool> { true, true, false }));
+
+    apply ('x'); // a change outside the history, then saved
+    testsupport::pumpMessages();
+    apply ('s');
+    testsupport::pumpMessages();
+    EXPECT_EQ (recorder.notices, (std::vector<bool> { true, true, false, true, false }));
 }
 
 TEST_F (EditStatusTest, TwentyTransactionsStayWhateverTheirSize)
