@@ -212,9 +212,8 @@ TEST_F (CurrentDataTest, ResolvesWhatItNames)
 {
     addPresets (3);
     const auto& dataCenter = *x58064_data::DataCenter::getInstance();
-    const auto* initial = &CurrentProgramData::getInstance()->getProgramData(); // of whatever kind
     current().clearSelection();
-    initial = &current().getProgramData();
+    const auto* initial = &current().getProgramData(); // what names nothing stands for
 
     struct Case
     {

@@ -24,66 +24,50 @@ uint16_t roundedSteps (float value, float limit, double stepsPerUnit)
     const auto clamped = static_cast<double> (std::clamp (value, 0.0f, limit));
     return static_cast<uint16_t> (std::floor (clamped * stepsPerUnit + 0.5));
 }
+
+// Takes the backup, then changes the record in place, then announces.
+template <typename Record, typename Change>
+bool replace (Record& target, Record& backup, Change&& change, void (*announce)())
+{
+    backup = target;
+    change (target);
+    announce();
+    return true;
+}
 } // namespace
 
-x58064_data::ProgramData& ProgramAction::target() const
+namespace detail
 {
-    return library().getProgramData (number);
-}
-
-void ProgramAction::announce()
-{
-    data::ProgramDataChangeBroadcaster::getInstance()->notifyChange();
-}
-
-bool ProgramAction::restore (const x58064_data::ProgramData& backup) const
-{
-    target() = backup;
-    announce();
-    return true;
-}
-
-x58064_data::SampleData& SampleAction::target() const
-{
-    return library().getSampleData (number);
-}
-
-void SampleAction::announce()
-{
-    data::SampleDataChangeBroadcaster::getInstance()->notifyChange();
-}
-
-bool SampleAction::restore (const x58064_data::SampleData& backup) const
-{
-    target() = backup;
-    announce();
-    return true;
-}
+x58064_data::ProgramData& findProgram (int number) { return library().getProgramData (number); }
+x58064_data::SampleData& findSample (int number) { return library().getSampleData (number); }
+void announceProgramChange() { data::ProgramDataChangeBroadcaster::getInstance()->notifyChange(); }
+void announceSampleChange() { data::SampleDataChangeBroadcaster::getInstance()->notifyChange(); }
+} // namespace detail
 
 bool InitializeProgramDataAction::perform()
 {
-    auto& program = target();
-    backup = program;
-    program.initialize();
-    announce();
-    return true;
+    return replace (target(), backup, [] (auto& program) { program.initialize(); }, detail::announceProgramChange);
 }
 
 bool InitializeSampleDataAction::perform()
 {
-    auto& sample = target();
-    backup = sample;
-    sample.reset();
-    announce();
-    return true;
+    return replace (target(), backup, [] (auto& sample) { sample.reset(); }, detail::announceSampleChange);
+}
+
+bool SetProgramDataAction::perform()
+{
+    return replace (target(), backup, [this] (auto& target) { target = program; }, detail::announceProgramChange);
+}
+
+bool SetSampleDataAction::perform()
+{
+    return replace (target(), backup, [this] (auto& target) { target = sample; }, detail::announceSampleChange);
 }
 
 bool SetLibraryDataAction::perform()
 {
-    backup = x58064_data::DataCenter::getInstance()->library;
-    x58064_data::DataCenter::getInstance()->library = library;
-    announce();
-    return true;
+    return replace (x58064_data::DataCenter::getInstance()->library, backup,
+                    [this] (auto& target) { target = library; }, announce);
 }
 
 bool SetLibraryDataAction::undo()
@@ -95,48 +79,30 @@ bool SetLibraryDataAction::undo()
 
 void SetLibraryDataAction::announce()
 {
-    data::ProgramDataChangeBroadcaster::getInstance()->notifyChange();
-    data::SampleDataChangeBroadcaster::getInstance()->notifyChange();
-}
-
-bool SetProgramDataAction::perform()
-{
-    auto& target = this->target();
-    backup = target;
-    target = program;
-    announce();
-    return true;
-}
-
-bool SetSampleDataAction::perform()
-{
-    auto& target = this->target();
-    backup = target;
-    target = sample;
-    announce();
-    return true;
+    detail::announceProgramChange();
+    detail::announceSampleChange();
 }
 
 bool SetProgramNameAction::perform()
 {
     auto& program = target();
-    program.setName (name);
+    program.setName (value);
     program.updateMD5(); // the digest always describes the block, whose name bytes just changed
-    announce();
+    announceChange();
     return true;
 }
 
 bool SetSampleNameAction::perform()
 {
-    target().information.setName (name);
-    announce();
+    target().information.setName (value);
+    announceChange();
     return true;
 }
 
 bool SetSampleAuthorAction::perform()
 {
-    target().information.setAuthor (author);
-    announce();
+    target().information.setAuthor (value);
+    announceChange();
     return true;
 }
 
@@ -147,8 +113,8 @@ uint16_t SetSampleLevelAction::levelForFraction (float fraction)
 
 bool SetSampleLevelAction::perform()
 {
-    target().information.setLevel (levelForFraction (fraction));
-    announce();
+    target().information.setLevel (levelForFraction (value));
+    announceChange();
     return true;
 }
 
@@ -159,8 +125,8 @@ uint16_t SetSampleSpeedAction::speedForFactor (float factor)
 
 bool SetSampleSpeedAction::perform()
 {
-    target().information.setSpeed (speedForFactor (factor));
-    announce();
+    target().information.setSpeed (speedForFactor (value));
+    announceChange();
     return true;
 }
 } // namespace x58064_action

@@ -16,35 +16,59 @@
 // its history; they do not count the PCM bytes, which copies share.
 namespace x58064_action
 {
-// Base of the actions on one program: the number, the target in the library, the announcement.
-class ProgramAction : public juce::UndoableAction
+namespace detail
+{
+x58064_data::ProgramData& findProgram (int number);
+x58064_data::SampleData& findSample (int number);
+void announceProgramChange();
+void announceSampleChange();
+} // namespace detail
+
+// Base of the actions on one record of the library: its number, where it is, who announces.
+template <typename Record, Record& (*find) (int), void (*announce)()>
+class RecordAction : public juce::UndoableAction
 {
 protected:
-    explicit ProgramAction (int programNumber) : number (programNumber) {}
+    explicit RecordAction (int recordNumber) : number (recordNumber) {}
 
-    x58064_data::ProgramData& target() const;
-    static void announce();
+    Record& target() const { return find (number); }
+    static void announceChange() { announce(); }
 
-    // Restores the whole program: block and information.
-    bool restore (const x58064_data::ProgramData& backup) const;
+    // Puts the whole record back (a program's block and information; a sample's information,
+    // format and PCM) and announces it.
+    bool restore (const Record& backup) const
+    {
+        target() = backup;
+        announce();
+        return true;
+    }
 
     const int number;
 };
 
-// Base of the actions on one sample.
-class SampleAction : public juce::UndoableAction
+using ProgramAction = RecordAction<x58064_data::ProgramData, &detail::findProgram, &detail::announceProgramChange>;
+using SampleAction = RecordAction<x58064_data::SampleData, &detail::findSample, &detail::announceSampleChange>;
+
+// Base of the edits of one value whose caller hands in the record as it is just before the edit.
+// Undo restores that whole record, so anything else changed in it meanwhile goes back too.
+template <typename Base, typename Record, typename Value>
+class RecordEditAction : public Base
 {
+public:
+    bool undo() override { return this->restore (backup); }
+
 protected:
-    explicit SampleAction (int sampleNumber) : number (sampleNumber) {}
+    RecordEditAction (int recordNumber, const Value& newValue, const Record& currentState)
+        : Base (recordNumber), backup (currentState), value (newValue) {}
 
-    x58064_data::SampleData& target() const;
-    static void announce();
-
-    // Restores the whole sample: information, format fields and PCM.
-    bool restore (const x58064_data::SampleData& backup) const;
-
-    const int number;
+    const Record backup;
+    const Value value;
 };
+
+template <typename Value>
+using ProgramEditAction = RecordEditAction<ProgramAction, x58064_data::ProgramData, Value>;
+template <typename Value>
+using SampleEditAction = RecordEditAction<SampleAction, x58064_data::SampleData, Value>;
 
 // Makes a program the initial program (its comment stays).
 class InitializeProgramDataAction final : public ProgramAction
@@ -118,86 +142,58 @@ private:
     x58064_data::SampleData backup;
 };
 
-// The actions below change one value and take their backup from the caller: the record as it is
-// just before the edit. Undo restores that whole record.
-
 // Renames a program: the name text and the block's 32 name bytes; the MD5 follows the block.
-class SetProgramNameAction final : public ProgramAction
+class SetProgramNameAction final : public ProgramEditAction<juce::String>
 {
 public:
     SetProgramNameAction (int programNumber, const juce::String& newName, const x58064_data::ProgramData& currentState)
-        : ProgramAction (programNumber), backup (currentState), name (newName) {}
+        : RecordEditAction (programNumber, newName, currentState) {}
     bool perform() override;
-    bool undo() override { return restore (backup); }
     int getSizeInUnits() override { return 8008; }
-
-private:
-    const x58064_data::ProgramData backup;
-    const juce::String name;
 };
 
 // Renames a sample: the name text and the instrument record's 24 name bytes.
-class SetSampleNameAction final : public SampleAction
+class SetSampleNameAction final : public SampleEditAction<juce::String>
 {
 public:
     SetSampleNameAction (int sampleNumber, const juce::String& newName, const x58064_data::SampleData& currentState)
-        : SampleAction (sampleNumber), backup (currentState), name (newName) {}
+        : RecordEditAction (sampleNumber, newName, currentState) {}
     bool perform() override;
-    bool undo() override { return restore (backup); }
     int getSizeInUnits() override { return 164; }
-
-private:
-    const x58064_data::SampleData backup;
-    const juce::String name;
 };
 
-class SetSampleAuthorAction final : public SampleAction
+class SetSampleAuthorAction final : public SampleEditAction<juce::String>
 {
 public:
     SetSampleAuthorAction (int sampleNumber, const juce::String& newAuthor, const x58064_data::SampleData& currentState)
-        : SampleAction (sampleNumber), backup (currentState), author (newAuthor) {}
+        : RecordEditAction (sampleNumber, newAuthor, currentState) {}
     bool perform() override;
-    bool undo() override { return restore (backup); }
     int getSizeInUnits() override { return 164; }
-
-private:
-    const x58064_data::SampleData backup;
-    const juce::String author;
 };
 
 // Sets the level from a fraction of full level: 0 to 1, rounded to the nearest step, halves up.
 // A fraction that is not a number gives level 0.
-class SetSampleLevelAction final : public SampleAction
+class SetSampleLevelAction final : public SampleEditAction<float>
 {
 public:
     SetSampleLevelAction (int sampleNumber, float newLevel, const x58064_data::SampleData& currentState)
-        : SampleAction (sampleNumber), backup (currentState), fraction (newLevel) {}
+        : RecordEditAction (sampleNumber, newLevel, currentState) {}
     bool perform() override;
-    bool undo() override { return restore (backup); }
     int getSizeInUnits() override { return 136; }
 
     static uint16_t levelForFraction (float fraction);
-
-private:
-    const x58064_data::SampleData backup;
-    const float fraction;
 };
 
 // Sets the speed from a factor of normal speed: 0 to 2, rounded to the nearest step, halves up,
 // at most 32768. A factor that is not a number gives speed 0.
-class SetSampleSpeedAction final : public SampleAction
+class SetSampleSpeedAction final : public SampleEditAction<float>
 {
 public:
     SetSampleSpeedAction (int sampleNumber, float newSpeed, const x58064_data::SampleData& currentState)
-        : SampleAction (sampleNumber), backup (currentState), factor (newSpeed) {}
+        : RecordEditAction (sampleNumber, newSpeed, currentState) {}
     bool perform() override;
-    bool undo() override { return restore (backup); }
     int getSizeInUnits() override { return 136; }
 
     static uint16_t speedForFactor (float factor);
-
-private:
-    const x58064_data::SampleData backup;
-    const float factor;
 };
 } // namespace x58064_action
