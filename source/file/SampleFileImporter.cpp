@@ -1,5 +1,6 @@
 #include "file/SampleFileImporter.h"
 
+#include "file/PreferencesSampleImportSettings.h"
 #include "file/SampleConversion.h"
 #include "file/WavFileHeader.h"
 #include "platform/FileSystem.h"
@@ -16,6 +17,8 @@ constexpr int importCancelled = 2;
 constexpr int importUnusable = 3;
 
 constexpr size_t bytesPerBlock = 256 * 1024;
+
+const PreferencesSampleImportSettings preferencesSettings;
 
 // Which channel becomes the sample: one of them, or the mean of the first two.
 struct ChannelSelection
@@ -69,6 +72,11 @@ std::optional<std::vector<int16_t>> convertFrames (juce::InputStream& input, con
     return std::move (converter.getValues());
 }
 } // namespace
+
+SampleFileImporter::SampleFileImporter (x58064_data::SampleData& target, SampleImportQuestions& questions)
+    : SampleFileImporter (target, questions, preferencesSettings)
+{
+}
 
 SampleFileImporter::SampleFileImporter (x58064_data::SampleData& target, SampleImportQuestions& questions,
                                         const SampleImportSettings& settings)

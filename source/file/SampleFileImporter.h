@@ -24,6 +24,9 @@ class SampleFileImporter
 public:
     static constexpr uint64_t maxConvertedLength = 16 * 1024 * 1024;
 
+    /** Reads the two settings from the preferences. */
+    SampleFileImporter (x58064_data::SampleData& target, SampleImportQuestions& questions);
+
     SampleFileImporter (x58064_data::SampleData& target, SampleImportQuestions& questions,
                         const SampleImportSettings& settings);
     virtual ~SampleFileImporter() = default;

@@ -1,4 +1,5 @@
 #include "file/SampleConversion.h"
+#include "application/PreferencesData.h"
 #include "file/SampleFileImporter.h"
 #include "support/ScratchFolder.h"
 #include "WavTestFiles.h"
@@ -368,6 +369,22 @@ TEST_F (SampleFileImporterTest, AsksEveryTimeWhileNoChoiceIsRemembered)
     ASSERT_EQ (importBytes (stereo), 0);
     ASSERT_EQ (importBytes (stereo), 0);
     EXPECT_EQ (questions.timesAskedToDownmix, 2);
+}
+
+TEST_F (SampleFileImporterTest, SettingsComeFromThePreferencesByDefault)
+{
+    auto& preferences = *x58064_preferences::PreferencesData::getInstance();
+    preferences.setIntValue (x58064_preferences::keys::RememberDownmix, DownmixKeepRight);
+    preferences.setBoolValue (x58064_preferences::keys::WarnBeforeDownsampling, false);
+    writeFile (folder / "stereo.wav", makeWav (pcmTag, 2, 48000, 16, bytesOf16 ({ 1000, 3000 })));
+
+    const auto code = SampleFileImporter (sample, questions).read (folder / "stereo.wav");
+    preferences.setIntValue (x58064_preferences::keys::RememberDownmix, DownmixAsk);
+    preferences.setBoolValue (x58064_preferences::keys::WarnBeforeDownsampling, true);
+
+    ASSERT_EQ (code, 0);
+    EXPECT_EQ (valuesOf (sample), (std::vector<int16_t> { int16_t (std::round (3000.0f / 32768.0f * 32767.0f)) }));
+    EXPECT_EQ (questions.timesAskedToDownsample + questions.timesAskedToDownmix, 0);
 }
 
 TEST_F (SampleFileImporterTest, ChannelsBeyondTheSecondAreIgnoredWhenMixing)
