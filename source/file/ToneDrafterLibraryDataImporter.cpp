@@ -75,6 +75,34 @@ int64_t nextSection (int64_t start, const ToneDrafterFileHeaderReaderWriter& hea
 {
     return start + headerSize + static_cast<int64_t> (header.getDataSize());
 }
+
+// Walks the items of a set: each must carry the item tag; readItem (i) reads item i's body from
+// the stream's position, just after its header.
+template <typename ReadItem>
+int readSet (juce::InputStream& stream, int64_t setStart, uint32_t maxItems, int tooManyItems, const char* itemTag,
+             ReadItem readItem)
+{
+    ToneDrafterFileHeaderReaderWriter set (stream);
+    if (! stream.setPosition (setStart) || set.read() != 0)
+        return setHeaderMissing;
+    if (set.getCount() > maxItems)
+        return tooManyItems;
+
+    int64_t itemStart = setStart + headerSize;
+    for (uint32_t i = 0; i < set.getCount(); ++i)
+    {
+        ToneDrafterFileHeaderReaderWriter item (stream);
+        if (! stream.setPosition (itemStart) || item.read() != 0)
+            return itemHeaderMissing;
+        if (! item.hasTag (itemTag))
+            return wrongItemKind;
+
+        stream.setPosition (itemStart + headerSize);
+        readItem (static_cast<int> (i));
+        itemStart = nextSection (itemStart, item);
+    }
+    return imported;
+}
 } // namespace
 
 //==============================================================================
@@ -146,61 +174,27 @@ int ToneDrafterLibraryDataImporter::readStream (juce::InputStream& stream)
 
 int ToneDrafterLibraryDataImporter::readProgramSet (juce::InputStream& stream, int64_t setStart)
 {
-    ToneDrafterFileHeaderReaderWriter set (stream);
-    if (! stream.setPosition (setStart) || set.read() != 0)
-        return setHeaderMissing;
-    if (set.getCount() > maxPrograms)
-        return tooManyPrograms;
-
-    int64_t itemStart = setStart + headerSize;
-    for (uint32_t i = 0; i < set.getCount(); ++i)
+    return readSet (stream, setStart, maxPrograms, tooManyPrograms, programItemTag, [this, &stream] (int number)
     {
-        ToneDrafterFileHeaderReaderWriter item (stream);
-        if (! stream.setPosition (itemStart) || item.read() != 0)
-            return itemHeaderMissing;
-        if (! item.hasTag (programItemTag))
-            return wrongItemKind;
-
-        stream.setPosition (itemStart + headerSize);
         x58064_data::ProgramBlock block;
         readZeroFilled (stream, block);
 
-        auto& program = target.getProgramData (static_cast<int> (i));
+        auto& program = target.getProgramData (number);
         program.setBinaryData (block.data());
         const auto texts = readItemTexts (stream);
         program.information.name = texts.name;
         program.information.comment = texts.comment;
-
-        itemStart = nextSection (itemStart, item);
-    }
-    return imported;
+    });
 }
 
 int ToneDrafterLibraryDataImporter::readSampleSet (juce::InputStream& stream, int64_t setStart)
 {
-    ToneDrafterFileHeaderReaderWriter set (stream);
-    if (! stream.setPosition (setStart) || set.read() != 0)
-        return setHeaderMissing;
-    if (set.getCount() > maxSamples)
-        return tooManySamples;
-
-    int64_t itemStart = setStart + headerSize;
-    for (uint32_t i = 0; i < set.getCount(); ++i)
+    return readSet (stream, setStart, maxSamples, tooManySamples, sampleItemTag, [this, &stream] (int number)
     {
-        ToneDrafterFileHeaderReaderWriter item (stream);
-        if (! stream.setPosition (itemStart) || item.read() != 0)
-            return itemHeaderMissing;
-        if (! item.hasTag (sampleItemTag))
-            return wrongItemKind;
-
-        stream.setPosition (itemStart + headerSize);
         const auto texts = readItemTexts (stream);
-        auto& sample = target.getSampleData (static_cast<int> (i));
-        sample.information.setName (texts.name);
-        sample.information.setComment (texts.comment);
-
-        itemStart = nextSection (itemStart, item);
-    }
-    return imported;
+        auto& information = target.getSampleData (number).information;
+        information.setName (texts.name);
+        information.setComment (texts.comment);
+    });
 }
 } // namespace x58064_file
