@@ -27,7 +27,9 @@ void copyItems (const ZipLibraryFileReader& container, x58064_data::LibraryConte
         auto& sample = target.getSampleData (static_cast<int> (i));
         sample = samples[i].sample;
 
-        if (recomputeMD5)
+        // The container has hashed the PCM already; only a sample without PCM still has the MD5
+        // text its information entry gave.
+        if (recomputeMD5 && sample.pcm.isEmpty())
             sample.updateMD5();
     }
 }

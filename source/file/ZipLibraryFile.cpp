@@ -3,6 +3,7 @@
 #include "data/InformationXml.h"
 #include "data/XmlText.h"
 #include "file/FileReaderWriter.h"
+#include "file/ParallelFor.h"
 #include "platform/FileSystem.h"
 
 namespace x58064_file
@@ -186,6 +187,7 @@ int ZipLibraryFileReader::read (RecordsToKeep keep)
     programs.clear();
     samples.clear();
     pcmBytesLeft = maxPcmBytes;
+    pcmSources.clear();
 
     if (zip.getNumEntries() == 0 || zip.readAllEntries() != file::MemoryBasedZipUncompressor::EntryResult::ok)
         return file::ReadErrorFailedToUncompressZipFile;
@@ -208,7 +210,22 @@ int ZipLibraryFileReader::read (RecordsToKeep keep)
         if (const auto code = readSample (contents.samples[i], i < keep.samples); code != file::ReadErrorNoError)
             return code;
 
+    takeSamplePcm();
     return file::ReadErrorNoError;
+}
+
+void ZipLibraryFileReader::takeSamplePcm()
+{
+    // Copying the PCM and hashing it is most of the work after inflating; samples are independent.
+    file::parallelFor (pcmSources.size(), [this] (std::size_t i)
+    {
+        const auto& source = pcmSources[i];
+        auto& sample = samples[source.sample].sample;
+        sample.pcm.replace (source.binary->getData(), source.numBytes);
+        sample.updateMD5();
+    });
+
+    pcmSources.clear();
 }
 
 int ZipLibraryFileReader::readIndex (IndexContents& contents) const
@@ -397,8 +414,7 @@ int ZipLibraryFileReader::readSample (const EntryNames& names, bool keep)
                 return file::ReadErrorFailedToReadSampleBinary;
 
             pcmBytesLeft -= static_cast<std::size_t> (neededBytes);
-            sample.pcm.replace (binary.getData(), static_cast<std::size_t> (neededBytes));
-            sample.updateMD5();
+            pcmSources.push_back ({ samples.size(), &binary, static_cast<std::size_t> (neededBytes) });
         }
     }
 

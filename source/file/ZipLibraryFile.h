@@ -182,6 +182,8 @@ private:
     int readProgram (const EntryNames& names, bool keep);
     int readSample (const EntryNames& names, bool keep);
 
+    void takeSamplePcm();
+
     std::unique_ptr<juce::XmlElement> parseXmlEntry (const juce::String& name) const;
     const std::optional<x58064_data::SampleInformation>& sampleInformationOf (const juce::String& name);
     const std::optional<x58064_data::PresetInformation>& presetInformationOf (const juce::String& name);
@@ -193,6 +195,15 @@ private:
     std::vector<ProgramFileInformation> programs;
     std::vector<SampleFileInformation> samples;
     std::size_t pcmBytesLeft = maxPcmBytes;
+
+    // The PCM bytes of each kept sample, copied (and their MD5 computed) once all checks passed.
+    struct PcmSource
+    {
+        std::size_t sample;
+        const juce::MemoryBlock* binary;
+        std::size_t numBytes;
+    };
+    std::vector<PcmSource> pcmSources;
 
     // Each information entry is parsed once however many records name it.
     std::map<juce::String, std::optional<x58064_data::SampleInformation>> sampleInformationRead;
