@@ -5,12 +5,8 @@
 // "unzip_ms"; left out where the tools are missing).
 
 #include "file/ContainerFiles.h"
-#include "file/MemoryBasedZipUncompressor.h"
+#include "ZlibFloor.h"
 
-#include <benchmark/benchmark.h>
-#include <zlib.h>
-
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -18,12 +14,8 @@ namespace
 {
 constexpr uint32_t totalFrames = 3979305; // exactly the instrument's sample memory
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince (Clock::time_point start)
-{
-    return std::chrono::duration<double> (Clock::now() - start).count();
-}
+using zlibfloor::Clock;
+using zlibfloor::secondsSince;
 
 /** 16 programs with varied blocks and 200 samples of decaying tones with noise, of varied
     lengths that add up to the instrument's whole memory. */
@@ -109,61 +101,14 @@ const Entries& libraryEntries()
             made.names.push_back (record.name);
             made.data.push_back (zip.getEntryData (record.name));
             made.totalBytes += made.data.back().getSize();
-
-            const auto* local = static_cast<const Bytef*> (made.archive.getData()) + record.headerOffset;
-            made.compressed.emplace_back (local + 30 + (local[26] | (local[27] << 8)) + (local[28] | (local[29] << 8)),
-                                          uInt (record.compressedSize));
         }
+
+        made.compressed = zlibfloor::storedEntryBytes (made.archive);
 
         return made;
     }();
 
     return entries;
-}
-
-double zlibDeflateSeconds()
-{
-    const auto start = Clock::now();
-    std::vector<Bytef> output;
-    z_stream z {};
-    deflateInit2 (&z, 5, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-
-    for (const auto& data : libraryEntries().data)
-    {
-        deflateReset (&z);
-        output.resize (deflateBound (&z, uLong (data.getSize())));
-        z.next_in = static_cast<Bytef*> (const_cast<void*> (data.getData()));
-        z.avail_in = uInt (data.getSize());
-        z.next_out = output.data();
-        z.avail_out = uInt (output.size());
-        deflate (&z, Z_FINISH);
-        benchmark::DoNotOptimize (output.data());
-    }
-
-    deflateEnd (&z);
-    return secondsSince (start);
-}
-
-double zlibInflateSeconds()
-{
-    const auto start = Clock::now();
-    std::vector<Bytef> output (1 << 20);
-    z_stream z {};
-    inflateInit2 (&z, -15);
-
-    for (const auto& [data, size] : libraryEntries().compressed)
-    {
-        inflateReset (&z);
-        z.next_in = const_cast<Bytef*> (data);
-        z.avail_in = size;
-        z.next_out = output.data();
-        z.avail_out = uInt (output.size());
-        inflate (&z, Z_FINISH);
-        benchmark::DoNotOptimize (output.data());
-    }
-
-    inflateEnd (&z);
-    return secondsSince (start);
 }
 
 /** Runs a tool and returns the seconds it took; negative when it could not be run or failed. */
@@ -221,7 +166,8 @@ void saveFullLibrary (benchmark::State& state)
         if (code != 0)
             state.SkipWithError ("the library could not be saved");
 
-        zlibSeconds += zlibDeflateSeconds();
+        zlibSeconds += zlibfloor::timeRawDeflate (libraryEntries().data,
+                                                  [] (const juce::MemoryBlock& block) -> const juce::MemoryBlock& { return block; });
     }
 
     report (state, fileSeconds, zlibSeconds);
@@ -261,7 +207,7 @@ void loadFullLibrary (benchmark::State& state)
         if (code != 0 || *library != fullLibrary())
             state.SkipWithError ("the library did not read back");
 
-        zlibSeconds += zlibInflateSeconds();
+        zlibSeconds += zlibfloor::timeRawInflate (libraryEntries().compressed);
     }
 
     report (state, fileSeconds, zlibSeconds);
@@ -277,5 +223,5 @@ void loadFullLibrary (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (saveFullLibrary)->Name ("LibraryFile/SaveFullLibrary")->Unit (benchmark::kMillisecond)->MinTime (2.0);
-BENCHMARK (loadFullLibrary)->Name ("LibraryFile/LoadFullLibrary")->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (saveFullLibrary)->Name ("LibraryFile/SaveFullLibrary")->Unit (benchmark::kMillisecond);
+BENCHMARK (loadFullLibrary)->Name ("LibraryFile/LoadFullLibrary")->Unit (benchmark::kMillisecond);

@@ -15,6 +15,18 @@ juce::String itemBaseName (const char* prefix, std::size_t number)
     return prefix + juce::String (number).paddedLeft ('0', 3);
 }
 
+/** What an entry gives, worked out on first use and kept under the entry's name. */
+template <typename Value, typename Make>
+const Value& madeOnce (std::map<juce::String, Value>& made, const juce::String& name, Make&& make)
+{
+    auto found = made.find (name);
+
+    if (found == made.end())
+        found = made.emplace (name, make()).first;
+
+    return found->second;
+}
+
 int toWriteErrorCode (platform::ReplaceStatus status)
 {
     switch (status)
@@ -293,48 +305,40 @@ int ZipLibraryFileReader::readIndex (IndexContents& contents) const
 
 const std::optional<x58064_data::PresetInformation>& ZipLibraryFileReader::presetInformationOf (const juce::String& name)
 {
-    const auto found = presetInformationRead.find (name);
+    return madeOnce (presetInformationRead, name, [&]() -> std::optional<x58064_data::PresetInformation>
+    {
+        x58064_data::PresetInformation information;
+        const auto element = parseXmlEntry (name);
 
-    if (found != presetInformationRead.end())
-        return found->second;
+        if (element != nullptr && x58064_data::PresetInformationXmlReaderWriter().fromXml (information, *element))
+            return information;
 
-    std::optional<x58064_data::PresetInformation> result;
-
-    if (const auto element = parseXmlEntry (name))
-        if (x58064_data::PresetInformation information;
-            x58064_data::PresetInformationXmlReaderWriter().fromXml (information, *element))
-            result = information;
-
-    return presetInformationRead.emplace (name, std::move (result)).first->second;
+        return std::nullopt;
+    });
 }
 
 const std::optional<x58064_data::SampleInformation>& ZipLibraryFileReader::sampleInformationOf (const juce::String& name)
 {
-    const auto found = sampleInformationRead.find (name);
+    return madeOnce (sampleInformationRead, name, [&]() -> std::optional<x58064_data::SampleInformation>
+    {
+        x58064_data::SampleData sample; // an empty sample takes the information
+        const auto element = parseXmlEntry (name);
 
-    if (found != sampleInformationRead.end())
-        return found->second;
+        if (element != nullptr && x58064_data::SampleInformationXmlReaderWriter().fromXml (sample, *element))
+            return sample.information;
 
-    std::optional<x58064_data::SampleInformation> result;
-
-    if (const auto element = parseXmlEntry (name))
-        if (x58064_data::SampleData sample; x58064_data::SampleInformationXmlReaderWriter().fromXml (sample, *element))
-            result = sample.information;
-
-    return sampleInformationRead.emplace (name, std::move (result)).first->second;
+        return std::nullopt;
+    });
 }
 
 bool ZipLibraryFileReader::isProgramInformationEntry (const juce::String& name)
 {
-    const auto found = programInformationRead.find (name);
-
-    if (found != programInformationRead.end())
-        return found->second;
-
-    x58064_data::ProgramData scratch;
-    const auto element = parseXmlEntry (name);
-    const auto accepted = element != nullptr && x58064_data::ProgramInformationXmlReaderWriter().fromXml (scratch, *element);
-    return programInformationRead.emplace (name, accepted).first->second;
+    return madeOnce (programInformationRead, name, [&]
+    {
+        x58064_data::ProgramData scratch;
+        const auto element = parseXmlEntry (name);
+        return element != nullptr && x58064_data::ProgramInformationXmlReaderWriter().fromXml (scratch, *element);
+    });
 }
 
 int ZipLibraryFileReader::readPresetInformation (const juce::String& name, bool keep)

@@ -257,29 +257,26 @@ TEST (ContainerMutations, EachDamageGivesItsReadCode)
     }
 }
 
+/** The base container with one kind of index element renamed, so that it names no such item. */
+Bytes withoutItemsTagged (const std::string& tag)
+{
+    Container container;
+    container.editIndex ("<" + tag + ">", "<Unknown>");
+    container.editIndex ("</" + tag + ">", "</Unknown>");
+    return container.archive();
+}
+
 TEST (ContainerMutations, ReadersWithoutTheirKindOfItemSayWhatIsMissing)
 {
-    Container withoutPrograms;
-    withoutPrograms.editIndex ("<ProgramData>", "<Unknown>");
-    withoutPrograms.editIndex ("</ProgramData>", "</Unknown>");
-    const auto noPrograms = withoutPrograms.archive();
-
+    const auto noPrograms = withoutItemsTagged ("ProgramData");
     x58064_data::ProgramData program;
     EXPECT_EQ (x58064_file::ProgramFileReader (program).readFromMemory (noPrograms.data(), noPrograms.size()), 19);
 
-    Container withoutSamples;
-    withoutSamples.editIndex ("<SampleData>", "<Unknown>");
-    withoutSamples.editIndex ("</SampleData>", "</Unknown>");
-    const auto noSamples = withoutSamples.archive();
-
+    const auto noSamples = withoutItemsTagged ("SampleData");
     x58064_data::SampleData sample;
     EXPECT_EQ (x58064_file::SampleFileReader (sample).readFromMemory (noSamples.data(), noSamples.size()), 20);
 
-    Container withoutPreset;
-    withoutPreset.editIndex ("<PresetInformation>", "<Unknown>");
-    withoutPreset.editIndex ("</PresetInformation>", "</Unknown>");
-    const auto noPreset = withoutPreset.archive();
-
+    const auto noPreset = withoutItemsTagged ("PresetInformation");
     x58064_data::PresetData preset;
     preset.information.name = "left over";
     preset.getSampleData (3).setLength (10);

@@ -15,6 +15,22 @@ using x58064_data::PresetData;
 using x58064_data::ProgramData;
 using x58064_data::SampleData;
 
+/** A container of varied programs 1 to numPrograms and samples 1 to numSamples (of the given frames). */
+juce::MemoryBlock containerOf (int numPrograms, int numSamples, uint32_t frames)
+{
+    x58064_file::ZipLibraryFileWriter writer;
+
+    for (int i = 0; i < numPrograms; ++i)
+        writer.addProgram (variedProgram (i + 1));
+
+    for (int i = 0; i < numSamples; ++i)
+        writer.addSample (variedSample (frames, i + 1));
+
+    juce::MemoryBlock archive;
+    EXPECT_EQ (writer.writeToMemory (archive), 0);
+    return archive;
+}
+
 class ContainerRoundTrip : public ::testing::Test
 {
 protected:
@@ -84,15 +100,8 @@ TEST_F (ContainerRoundTrip, MD5TextsAreKeptAsReadExceptInPresetsAndSamplePcm)
 //==============================================================================
 TEST_F (ContainerRoundTrip, ALibraryReaderTakesWhatAFileHoldsAndLeavesTheRestInitial)
 {
-    x58064_file::ZipLibraryFileWriter writer;
-
-    for (int i = 0; i < 3; ++i)
-        writer.addProgram (variedProgram (i + 1));
-
-    for (int i = 0; i < 5; ++i)
-        writer.addSample (variedSample (10, i + 1));
-
-    ASSERT_EQ (writer.writeToFile (file), 0);
+    const auto archive = containerOf (3, 5, 10);
+    ASSERT_TRUE (file.replaceWithData (archive.getData(), archive.getSize()));
 
     auto read = variedLibrary(); // everything the file lacks must become initial
     ASSERT_EQ (x58064_file::LibraryFileReader (read).read (file), 0);
@@ -106,16 +115,7 @@ TEST_F (ContainerRoundTrip, ALibraryReaderTakesWhatAFileHoldsAndLeavesTheRestIni
 
 TEST_F (ContainerRoundTrip, ALibraryReaderKeepsTheFirst16ProgramsAnd200Samples)
 {
-    x58064_file::ZipLibraryFileWriter writer;
-
-    for (int i = 0; i < 17; ++i)
-        writer.addProgram (variedProgram (i + 1));
-
-    for (int i = 0; i < 201; ++i)
-        writer.addSample (variedSample (2, i + 1));
-
-    juce::MemoryBlock archive;
-    ASSERT_EQ (writer.writeToMemory (archive), 0);
+    const auto archive = containerOf (17, 201, 2);
 
     LibraryData read;
     ASSERT_EQ (x58064_file::LibraryFileReader (read).readFromMemory (archive.getData(), archive.getSize()), 0);

@@ -2,6 +2,7 @@
 // binary entries' bytes. The expected texts are written out by hand.
 #include "file/ContainerFiles.h"
 #include "file/ContainerTestData.h"
+#include "support/RunCommand.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -213,19 +214,6 @@ TEST (ZipLibraryFileFormat, TheSameContentAlwaysGivesTheSameBytes)
     EXPECT_EQ (onDisk, first);
 }
 
-/** Runs a command and returns its exit code; its output goes into the text. */
-int run (const juce::StringArray& command, juce::String& output)
-{
-    juce::ChildProcess process;
-
-    if (! process.start (command))
-        return -1;
-
-    output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return static_cast<int> (process.getExitCode());
-}
-
 TEST (ZipLibraryFileFormat, ALibraryFilePassesAnIndependentZipTest)
 {
     testsupport::ScratchFolder folder;
@@ -233,7 +221,7 @@ TEST (ZipLibraryFileFormat, ALibraryFilePassesAnIndependentZipTest)
     ASSERT_EQ (x58064_file::LibraryFileWriter (variedLibrary (3000)).write (file), 0);
 
     juce::String output;
-    ASSERT_EQ (run ({ "unzip", "-t", file.getFullPathName() }, output), 0) << output;
+    ASSERT_EQ (testsupport::runCommand ({ "unzip", "-t", file.getFullPathName() }, output), 0) << output;
     EXPECT_TRUE (output.contains ("No errors detected in compressed data")) << output;
     EXPECT_TRUE (output.contains ("testing: Smpl_198.smpl_bin")) << output;
     EXPECT_TRUE (output.contains ("testing: FileInformation.xml")) << output;
