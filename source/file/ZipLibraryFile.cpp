@@ -146,14 +146,18 @@ bool ZipLibraryFileWriter::buildArchive (juce::MemoryBlock& archive)
     if (! contentFitsTheFormat)
         return false;
 
-    juce::MemoryOutputStream stream (archive, false);
+    bool written = false;
 
-    if (builder.writeArchive (stream))
-        return true;
+    {
+        // The stream sets the block's final size when it goes.
+        juce::MemoryOutputStream stream (archive, false);
+        written = builder.writeArchive (stream);
+    }
 
-    stream.flush();
-    archive.reset();
-    return false;
+    if (! written)
+        archive.reset(); // no partial archive
+
+    return written;
 }
 
 int ZipLibraryFileWriter::writeToMemory (juce::MemoryBlock& archive)

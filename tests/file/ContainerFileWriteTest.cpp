@@ -72,6 +72,17 @@ TEST_F (ContainerFileWrite, ContentBeyondTheFormatFailsWithTheDataCodeBeforeTouc
     EXPECT_EQ (tooMany.writeToFile (target), 3);
     expectPreviousFileIntact ("too many entries");
 
+    // Offsets beyond a size field, found only part way through the archive: no partial archive.
+    file::MemoryBasedZipBuilder::Limits smallFields;
+    smallFields.maxFieldValue = 9000;
+    x58064_file::ZipLibraryFileWriter offsetsTooLarge (smallFields);
+
+    for (int i = 0; i < 3; ++i)
+        offsetsTooLarge.addSample (variedSample (4000, i + 1));
+
+    EXPECT_EQ (offsetsTooLarge.writeToMemory (archive), 3);
+    EXPECT_TRUE (archive.isEmpty());
+
     limits.maxEntries = 5;
     x58064_file::ZipLibraryFileWriter justEnough (limits);
     justEnough.addProgram (variedProgram (1));
