@@ -151,6 +151,11 @@ TEST (ZipLibraryFileFormat, LibraryAndPresetFilesHoldEveryItemInOrder)
     EXPECT_EQ (entryNamesOf (library), expected);
     EXPECT_EQ (entryNamesOf (library).size(), 233);
 
+    x58064_data::LibraryData readBack;
+    readBack.getSampleData (0).setLength (3);
+    EXPECT_EQ (x58064_file::LibraryFileReader (readBack).readFromMemory (library.getData(), library.getSize()), 0);
+    EXPECT_EQ (readBack, x58064_data::LibraryData());
+
     const auto index = textOf (entryOf (library, "FileInformation.xml"));
     EXPECT_TRUE (index.contains ("<Contents NumProgramData=\"16\" NumSampleData=\"200\" NumPresetInformation=\"0\">\r\n"));
     EXPECT_TRUE (index.contains ("      <Information>Smpl_199.smpl_info</Information>\r\n"
