@@ -98,7 +98,12 @@ bool MemoryBasedZipBuilder::writeArchive (juce::OutputStream& target)
     std::vector<juce::MemoryBlock> deflated (entries.size());
     std::atomic<bool> allDeflated { true };
 
-    parallelFor (entries.size(), [&] (std::size_t i)
+    std::size_t totalBytes = 0;
+
+    for (const auto& entry : entries)
+        totalBytes += entry.data.getSize();
+
+    parallelFor (entries.size(), totalBytes, [&] (std::size_t i)
     {
         thread_local RawDeflater deflater;
         auto& entry = entries[i];

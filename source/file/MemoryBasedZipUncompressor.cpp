@@ -264,7 +264,7 @@ MemoryBasedZipUncompressor::EntryResult MemoryBasedZipUncompressor::readAllEntri
         bytesLeft -= record.uncompressedSize;
     }
 
-    parallelFor (jobs.size(), [&jobs, this] (std::size_t i)
+    parallelFor (jobs.size(), bytesLeftToUncompress - bytesLeft, [&jobs, this] (std::size_t i)
     {
         RawInflater ownInflater;
         auto& job = jobs[i];

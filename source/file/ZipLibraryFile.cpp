@@ -233,7 +233,12 @@ int ZipLibraryFileReader::read (RecordsToKeep keep)
 void ZipLibraryFileReader::takeSamplePcm()
 {
     // Copying the PCM and hashing it is most of the work after inflating; samples are independent.
-    file::parallelFor (pcmSources.size(), [this] (std::size_t i)
+    std::size_t totalBytes = 0;
+
+    for (const auto& source : pcmSources)
+        totalBytes += source.numBytes;
+
+    file::parallelFor (pcmSources.size(), totalBytes, [this] (std::size_t i)
     {
         const auto& source = pcmSources[i];
         auto& sample = samples[source.sample].sample;
