@@ -1,11 +1,25 @@
 #include "file/FileReaderWriter.h"
 
 #include "application/CQLXResource.h"
+#include "platform/FileSystem.h"
 
 #include <array>
 
 namespace file
 {
+
+int writeWholeFile (const juce::File& file, const void* data, std::size_t size)
+{
+    switch (platform::replaceFileContent (file, data, size))
+    {
+        case platform::ReplaceStatus::replaced:             return WriteErrorNoError;
+        case platform::ReplaceStatus::targetNotReplaceable: return WriteErrorDeleteFile;
+        case platform::ReplaceStatus::cannotCreate:         return WriteErrorOpenFile;
+        case platform::ReplaceStatus::cannotWrite:          return WriteErrorWriteData;
+    }
+
+    return WriteErrorWriteData;
+}
 
 FileExtensionChecker::FileExtensionChecker (const juce::String& extensionToUse)
     : extension (extensionToUse.startsWithChar ('.') ? extensionToUse : "." + extensionToUse)

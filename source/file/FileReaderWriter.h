@@ -69,6 +69,13 @@ public:
     virtual int write (const juce::File& file) = 0;
 };
 
+/** The write sequence every writer shares: the whole content, made in memory beforehand, replaces
+    the file's content in one safe step (platform::replaceFileContent). Whatever fails, the
+    previous file stays as it was. Returns 0; 1 when an existing target cannot be replaced (a
+    folder, a device or other non-regular file, a file without its owner-write bit); 2 when no
+    file can be created there (a missing folder, an empty path); 3 when writing fails. */
+int writeWholeFile (const juce::File& file, const void* data, std::size_t size);
+
 /** Gives a chosen file the extension its kind expects. */
 class FileExtensionChecker
 {

@@ -4,7 +4,6 @@
 #include "data/XmlText.h"
 #include "file/FileReaderWriter.h"
 #include "file/ParallelFor.h"
-#include "platform/FileSystem.h"
 
 namespace x58064_file
 {
@@ -25,19 +24,6 @@ const Value& madeOnce (std::map<juce::String, Value>& made, const juce::String& 
         found = made.emplace (name, make()).first;
 
     return found->second;
-}
-
-int toWriteErrorCode (platform::ReplaceStatus status)
-{
-    switch (status)
-    {
-        case platform::ReplaceStatus::replaced:             return file::WriteErrorNoError;
-        case platform::ReplaceStatus::targetNotReplaceable: return file::WriteErrorDeleteFile;
-        case platform::ReplaceStatus::cannotCreate:         return file::WriteErrorOpenFile;
-        case platform::ReplaceStatus::cannotWrite:          return file::WriteErrorWriteData;
-    }
-
-    return file::WriteErrorWriteData;
 }
 } // namespace
 
@@ -172,7 +158,7 @@ int ZipLibraryFileWriter::writeToFile (const juce::File& file)
     if (! buildArchive (archive))
         return file::WriteErrorWriteData;
 
-    return toWriteErrorCode (platform::replaceFileContent (file, archive.getData(), archive.getSize()));
+    return file::writeWholeFile (file, archive.getData(), archive.getSize());
 }
 
 //==============================================================================
