@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/SampleData.h"
+#include "file/FileReaderWriter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,13 +13,11 @@ namespace x58064_file
     write() returns 0; 1 when the target is a read-only file; 2 when no file can be made there (a
     missing folder, or a folder or device at the target); 3 when the content could not be made or
     written. */
-class SampleFileExporter
+class SampleFileExporter final : public file::FileWriter
 {
 public:
     explicit SampleFileExporter (const x58064_data::SampleData& source) : source (source) {}
-    virtual ~SampleFileExporter() = default;
-
-    int write (const juce::File& file);
+    int write (const juce::File& file) override;
 
 private:
     const x58064_data::SampleData& source;

@@ -12,10 +12,6 @@ namespace x58064_file
 {
 namespace
 {
-constexpr int importSucceeded = 0;
-constexpr int importCancelled = 2;
-constexpr int importUnusable = 3;
-
 constexpr size_t bytesPerBlock = 256 * 1024;
 
 const PreferencesSampleImportSettings preferencesSettings;
@@ -98,14 +94,14 @@ int SampleFileImporter::read (const juce::File& file)
 {
     const auto& path = file.getFullPathName();
     if (! hasWavExtension (path))
-        return importUnusable;
+        return file::ReadErrorInvalidType;
 
     if (platform::getFileKind (file) != platform::FileKind::regularFile)
-        return importUnusable;
+        return file::ReadErrorInvalidType;
 
     juce::FileInputStream input (file);
     if (! input.openedOk())
-        return importUnusable;
+        return file::ReadErrorInvalidType;
 
     return readStream (input, path);
 }
@@ -113,19 +109,19 @@ int SampleFileImporter::read (const juce::File& file)
 int SampleFileImporter::readStream (juce::InputStream& input, const juce::String& path)
 {
     if (! hasWavExtension (path))
-        return importUnusable;
+        return file::ReadErrorInvalidType;
 
     WavFileHeader header;
     if (readWavFileHeader (input, header) != WavHeaderResult::ok)
-        return importUnusable;
+        return file::ReadErrorInvalidType;
 
     const auto convertedLength = getConvertedLength (header.numFrames, header.sampleRate);
     if (convertedLength > static_cast<double> (maxConvertedLength))
-        return importUnusable;
+        return file::ReadErrorInvalidType;
 
     if (header.sampleRate > instrumentSampleRate && settings.shouldWarnBeforeDownsampling()
         && ! questions.confirmDownsampling())
-        return importCancelled;
+        return file::ReadErrorCancelled;
 
     ChannelSelection selection;
     if (header.numChannels > 1)
@@ -135,20 +131,20 @@ int SampleFileImporter::readStream (juce::InputStream& input, const juce::String
             choice = questions.chooseDownmix();
 
         if (choice == DownmixAsk || choice == DownmixCancel)
-            return importCancelled;
+            return file::ReadErrorCancelled;
 
         selection.channel = choice == DownmixKeepRight ? 1 : 0;
         selection.mixFirstTwo = choice == DownmixMonoMix;
     }
 
     if (header.numFrames == 0)
-        return importUnusable;
+        return file::ReadErrorInvalidType;
 
     const auto numValues = static_cast<size_t> (convertedLength);
     auto values = header.isFloatingPoint ? convertFrames<float> (input, header, selection, numValues)
                                          : convertFrames<int32_t> (input, header, selection, numValues);
     if (! values)
-        return importUnusable;
+        return file::ReadErrorInvalidType;
 
     target.reset();
     target.information.setName (getSampleNameForPath (path));
@@ -157,6 +153,6 @@ int SampleFileImporter::readStream (juce::InputStream& input, const juce::String
     target.information.setAuthor (header.artist);
     target.information.setComment (header.comment);
     target.updateMD5();
-    return importSucceeded;
+    return file::ReadErrorNoError;
 }
 } // namespace x58064_file

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/SampleData.h"
+#include "file/FileReaderWriter.h"
 #include "file/SampleImportQuestions.h"
 
 #include <juce_core/juce_core.h>
@@ -19,7 +20,7 @@ namespace x58064_file
     (unless the settings say not to warn) and which channel of a multi-channel file to keep (unless
     the settings remember a choice).
 */
-class SampleFileImporter
+class SampleFileImporter final : public file::FileReader
 {
 public:
     static constexpr uint64_t maxConvertedLength = 16 * 1024 * 1024;
@@ -29,9 +30,7 @@ public:
 
     SampleFileImporter (x58064_data::SampleData& target, SampleImportQuestions& questions,
                         const SampleImportSettings& settings);
-    virtual ~SampleFileImporter() = default;
-
-    int read (const juce::File& file);
+    int read (const juce::File& file) override;
 
     /** The same for a WAV file already open as a stream; fullPath gives the extension and the name. */
     int readStream (juce::InputStream& input, const juce::String& fullPath);

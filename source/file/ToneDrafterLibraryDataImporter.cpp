@@ -10,20 +10,6 @@ namespace x58064_file
 {
 namespace
 {
-enum Code
-{
-    imported = 0,
-    cannotOpen = 1,
-    childHeaderMissing = 4,
-    libraryHeaderMissing = 5,
-    notALibrary = 6,
-    setHeaderMissing = 7,
-    itemHeaderMissing = 8,
-    wrongItemKind = 9,
-    tooManyPrograms = 13,
-    tooManySamples = 14,
-};
-
 constexpr const char* libraryTag = "LibraryData";
 constexpr const char* programSetTag = "LibraryProgSet";
 constexpr const char* programItemTag = "LibraryProgData";
@@ -84,7 +70,7 @@ int readSet (juce::InputStream& stream, int64_t setStart, uint32_t maxItems, int
 {
     ToneDrafterFileHeaderReaderWriter set (stream);
     if (! stream.setPosition (setStart) || set.read() != 0)
-        return setHeaderMissing;
+        return file::ReadErrorInvalidType4;
     if (set.getCount() > maxItems)
         return tooManyItems;
 
@@ -93,15 +79,15 @@ int readSet (juce::InputStream& stream, int64_t setStart, uint32_t maxItems, int
     {
         ToneDrafterFileHeaderReaderWriter item (stream);
         if (! stream.setPosition (itemStart) || item.read() != 0)
-            return itemHeaderMissing;
+            return file::ReadErrorInvalidType5;
         if (! item.hasTag (itemTag))
-            return wrongItemKind;
+            return file::ReadErrorInvalidType6;
 
         stream.setPosition (itemStart + headerSize);
         readItem (static_cast<int> (i));
         itemStart = nextSection (itemStart, item);
     }
-    return imported;
+    return file::ReadErrorNoError;
 }
 } // namespace
 
@@ -132,11 +118,11 @@ bool ToneDrafterFileHeaderReaderWriter::hasTag (const char* name) const noexcept
 int ToneDrafterLibraryDataImporter::read (const juce::File& file)
 {
     if (platform::getFileKind (file) != platform::FileKind::regularFile)
-        return cannotOpen;
+        return file::ReadErrorOpenFile;
 
     juce::FileInputStream stream (file);
     if (! stream.openedOk())
-        return cannotOpen;
+        return file::ReadErrorOpenFile;
 
     return readStream (stream);
 }
@@ -145,9 +131,9 @@ int ToneDrafterLibraryDataImporter::readStream (juce::InputStream& stream)
 {
     ToneDrafterFileHeaderReaderWriter library (stream);
     if (! stream.setPosition (0) || library.read() != 0)
-        return libraryHeaderMissing;
+        return file::ReadErrorInvalidType2;
     if (! library.hasTag (libraryTag))
-        return notALibrary;
+        return file::ReadErrorInvalidType3;
 
     // Each child moves on by at least its 32-byte header, so a count larger than the file can hold
     // ends at its end with a missing header.
@@ -156,25 +142,25 @@ int ToneDrafterLibraryDataImporter::readStream (juce::InputStream& stream)
     {
         ToneDrafterFileHeaderReaderWriter child (stream);
         if (! stream.setPosition (childStart) || child.read() != 0)
-            return childHeaderMissing;
+            return file::ReadErrorInvalidType1;
 
-        int result = imported;
+        int result = file::ReadErrorNoError;
         if (child.hasTag (programSetTag))
             result = readProgramSet (stream, childStart);
         else if (child.hasTag (sampleSetTag))
             result = readSampleSet (stream, childStart);
 
-        if (result != imported)
+        if (result != file::ReadErrorNoError)
             return result;
 
         childStart = nextSection (childStart, child);
     }
-    return imported;
+    return file::ReadErrorNoError;
 }
 
 int ToneDrafterLibraryDataImporter::readProgramSet (juce::InputStream& stream, int64_t setStart)
 {
-    return readSet (stream, setStart, maxPrograms, tooManyPrograms, programItemTag, [this, &stream] (int number)
+    return readSet (stream, setStart, maxPrograms, file::ReadErrorInvalidProgramNumber, programItemTag, [this, &stream] (int number)
     {
         x58064_data::ProgramBlock block;
         readZeroFilled (stream, block);
@@ -189,7 +175,7 @@ int ToneDrafterLibraryDataImporter::readProgramSet (juce::InputStream& stream, i
 
 int ToneDrafterLibraryDataImporter::readSampleSet (juce::InputStream& stream, int64_t setStart)
 {
-    return readSet (stream, setStart, maxSamples, tooManySamples, sampleItemTag, [this, &stream] (int number)
+    return readSet (stream, setStart, maxSamples, file::ReadErrorInvalidSampleNumber, sampleItemTag, [this, &stream] (int number)
     {
         const auto texts = readItemTexts (stream);
         auto& information = target.getSampleData (number).information;

@@ -2,6 +2,7 @@
 
 #include "data/LibraryData.h"
 #include "data/SerializedData.h"
+#include "file/FileReaderWriter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -46,13 +47,11 @@ private:
     header is missing; 8 an item's header is missing; 9 an item of the wrong kind; 13 more than 16
     programs; 14 more than 200 samples.
 */
-class ToneDrafterLibraryDataImporter
+class ToneDrafterLibraryDataImporter final : public file::FileReader
 {
 public:
     explicit ToneDrafterLibraryDataImporter (x58064_data::LibraryData& target) : target (target) {}
-    virtual ~ToneDrafterLibraryDataImporter() = default;
-
-    int read (const juce::File& file);
+    int read (const juce::File& file) override;
 
     /** The same for a file already open as a stream. */
     int readStream (juce::InputStream& stream);
