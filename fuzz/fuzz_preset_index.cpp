@@ -52,7 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         requireThat (manager.getPresetFileName (i).isEmpty() == (file == juce::File()), "name and file agree");
     }
 
-    if (const auto root = data::parseXmlFromOutside (indexFile.loadFileAsString()))
+    // The identifiers the index holds, read as the manager reads them: as UTF-8 that must be valid.
+    juce::String text;
+    if (! data::decodeUtf8 (data, size, text))
+        return 0;
+
+    if (const auto root = data::parseXmlFromOutside (text))
     {
         for (const auto* entry : root->getChildIterator())
         {
