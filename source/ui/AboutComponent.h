@@ -19,7 +19,7 @@ public:
     // The running application's version, or the build's when there is no application object.
     static juce::String currentApplicationVersion();
 
-    static constexpr const char* noticeText = "Free software under the GNU GPL, version 3";
+    static constexpr const char* noticeText = "Free software: GNU GPL v3";
 
 private:
     juce::Label versionLabel { "new label" };
