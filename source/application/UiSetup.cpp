@@ -12,7 +12,9 @@ namespace x58064_application
 {
 namespace
 {
-// In order of preference. The Japanese families are those Debian installs as .ttf or .otf.
+// In order of preference. The Japanese families are those Debian installs as .ttf or .otf. The
+// proportional IPA face comes after the fixed-width one: the framework spaces its Latin letters
+// badly at small sizes.
 const char* const japaneseFamilies[] = { "IPAGothic", "IPAexGothic", "IPAPGothic", "TakaoGothic",
                                          "VL Gothic", "Noto Sans JP", "Droid Sans Fallback" };
 const char* const latinFamilies[] = { "Nimbus Sans", "Liberation Sans", "Arimo", "FreeSans", "DejaVu Sans", "Noto Sans" };
@@ -76,6 +78,11 @@ juce::String chooseTypeface (const juce::StringArray& installedFamilies, applica
     const auto wanted = language == application::UiLanguage::japanese ? firstInstalled (installedFamilies, japaneseFamilies)
                                                                        : firstInstalled (installedFamilies, latinFamilies);
     return wanted.isNotEmpty() ? wanted : juce::Font::getDefaultSansSerifFontName();
+}
+
+juce::String latinTypeface()
+{
+    return chooseTypeface (juce::Font::findAllTypefaceNames(), application::UiLanguage::english);
 }
 
 juce::String chooseFallbackTypeface (const juce::StringArray& installedFamilies)

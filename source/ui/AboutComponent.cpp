@@ -1,6 +1,7 @@
 #include "ui/AboutComponent.h"
 
 #include "application/CQLXResource.h"
+#include "ui/DefaultLookAndFeel.h"
 #include "ui/DialogRunner.h"
 #include "ui/ModalDialogState.h"
 #include "ui/Pictures.h"
@@ -10,6 +11,7 @@ namespace
 void styleAboutLabel (juce::Label& label, juce::Justification justification)
 {
     label.setFont (juce::Font (15.0f, juce::Font::plain).withTypefaceStyle ("Regular"));
+    x58064_ui::DefaultLookAndFeel::keepOwnFont (label);
     label.setJustificationType (justification);
     label.setEditable (false, false, false);
     label.setColour (juce::Label::textColourId, juce::Colour (0xffffffff));

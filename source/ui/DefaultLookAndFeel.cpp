@@ -4,6 +4,8 @@
 #include "ui/FontLibrary.h"
 #include "ui/Pictures.h"
 
+#include <cmath>
+
 namespace x58064_ui
 {
 namespace
@@ -83,7 +85,23 @@ juce::Colour DefaultLookAndFeel::menuBarItemColour (bool isMenuOpen) noexcept
     return juce::Colour (isMenuOpen ? 0xff333333 : 0xff222222);
 }
 
-juce::Font DefaultLookAndFeel::getTextButtonFont (juce::TextButton&, int) { return fontFor ("TextButton"); }
+namespace
+{
+const juce::Identifier keepsOwnFont ("keepsOwnFont");
+} // namespace
+
+juce::Font DefaultLookAndFeel::getTextButtonFont (juce::TextButton& button, int)
+{
+    auto font = fontFor ("TextButton");
+
+    // The framework leaves about four pixels on each side; a wide (Japanese) text would be squeezed.
+    const float room = (float) button.getWidth() - 8.0f;
+    const float width = font.getStringWidthFloat (button.getButtonText());
+    if (width > room && room > 0.0f)
+        font.setHeight (juce::jmax (ui::FontLibrary::sizeSteps[0], std::floor (font.getHeight() * room / width)));
+
+    return font;
+}
 
 void DefaultLookAndFeel::drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area,
                                                    juce::Colour backgroundColour, bool isOpen, bool isMouseOver)
@@ -127,7 +145,15 @@ void DefaultLookAndFeel::drawMenuBarItem (juce::Graphics& g, int width, int heig
     g.drawText (itemText, 0, 0, width, height, juce::Justification::centred, false);
 }
 
-juce::Font DefaultLookAndFeel::getLabelFont (juce::Label&) { return fontFor ("Label"); }
+juce::Font DefaultLookAndFeel::getLabelFont (juce::Label& label)
+{
+    return label.getProperties()[keepsOwnFont] ? label.getFont() : fontFor ("Label");
+}
+
+void DefaultLookAndFeel::keepOwnFont (juce::Label& label)
+{
+    label.getProperties().set (keepsOwnFont, true);
+}
 
 juce::Font DefaultLookAndFeel::getTabButtonFont (juce::TabBarButton&, float) { return fontFor ("TabButton"); }
 } // namespace x58064_ui

@@ -18,6 +18,7 @@ public:
     // The fill of a menu-bar item: lighter while its menu is open, hovering changes nothing.
     static juce::Colour menuBarItemColour (bool isMenuOpen) noexcept;
 
+    // The "TextButton" font; made smaller, down to 12, where the text would not fit the button.
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
 
     void drawTreeviewPlusMinusBox (juce::Graphics&, const juce::Rectangle<float>& area, juce::Colour backgroundColour,
@@ -38,7 +39,11 @@ public:
     void drawMenuBarItem (juce::Graphics&, int width, int height, int itemIndex, const juce::String& itemText,
                           bool isMouseOverItem, bool isMenuOpen, bool isMouseOverBar, juce::MenuBarComponent&) override;
 
+    // The "Label" font, except for labels whose dialog fixed their font (keepOwnFont).
     juce::Font getLabelFont (juce::Label&) override;
+
+    // Marks a label to keep the font it was given rather than take the "Label" font.
+    static void keepOwnFont (juce::Label& label);
 
     int getTabButtonBestWidth (juce::TabBarButton&, int) override { return tabButtonWidth; }
     juce::Font getTabButtonFont (juce::TabBarButton&, float height) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DefaultLookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ui
@@ -15,11 +17,13 @@ inline void styleDialogButton (juce::TextButton& button)
     button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffffffff));
 }
 
-// The labels of the dialogs: plain font of height 15, left-aligned and centred vertically, not
-// editable; their in-place editor (never shown) black on transparent.
+// The labels of the dialogs: plain font of height 15, which they keep under the application's
+// look-and-feel, left-aligned and centred vertically, not editable; their in-place editor (never
+// shown) black on transparent.
 inline void styleDialogLabel (juce::Label& label)
 {
     label.setFont (juce::Font (15.0f, juce::Font::plain).withTypefaceStyle ("Regular"));
+    x58064_ui::DefaultLookAndFeel::keepOwnFont (label);
     label.setJustificationType (juce::Justification::centredLeft);
     label.setEditable (false, false, false);
     label.setColour (juce::TextEditor::textColourId, juce::Colour (0xff000000));

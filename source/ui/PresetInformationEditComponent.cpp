@@ -1,6 +1,7 @@
 #include "ui/PresetInformationEditComponent.h"
 
 #include "application/CQLXResource.h"
+#include "application/UiSetup.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogRunner.h"
 #include "ui/ModalDialogState.h"
@@ -15,12 +16,17 @@ PresetInformationEditComponent::PresetInformationEditComponent()
     const char* const labelTexts[] = { "data ID", "display name", "author", "date", "copyright",
                                        "version", "Program       1  ~", "Sample       0  ~" };
 
+    const auto latinFace = x58064_application::latinTypeface();
+
     for (int row = 0; row < 8; ++row)
     {
         auto& label = labels[row];
         addAndMakeVisible (label);
         label.setText (labelTexts[row], juce::dontSendNotification);
         ui::styleDialogLabel (label);
+        // Fixed English texts, in the same face in every language (the Japanese face's wide blanks
+        // would push the count labels out of their room).
+        label.setFont (juce::Font (latinFace, 15.0f, juce::Font::plain));
         label.setBounds (24, rowTop (row), row < 6 ? 120 : 96, 24);
     }
 
@@ -35,6 +41,8 @@ PresetInformationEditComponent::PresetInformationEditComponent()
         editor.setCaretVisible (true);
         editor.setPopupMenuEnabled (true);
         editor.setColour (juce::TextEditor::textColourId, juce::Colour (0xff808080));
+        // Darker than the dialog, like the value boxes of the sliders, or the fields would not show.
+        editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff111111));
         editor.setBounds (152, rowTop (field), 288, 24);
     }
 

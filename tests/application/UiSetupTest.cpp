@@ -49,7 +49,9 @@ TEST_F (UiSetupTest, TypefaceChoiceTakesOnlyInstalledFamilies)
         { { "DejaVu Sans", "IPAGothic" }, UiLanguage::japanese, "IPAGothic" },
         { { "DejaVu Sans", "IPAGothic" }, UiLanguage::english, "DejaVu Sans" },
         { { "DejaVu Sans", "Nimbus Sans", "IPAGothic" }, UiLanguage::english, "Nimbus Sans" },
+        { { "DejaVu Sans", "Liberation Sans" }, UiLanguage::english, "Liberation Sans" },
         { { "Droid Sans Fallback", "IPAPGothic" }, UiLanguage::japanese, "IPAPGothic" },
+        { { "IPAPGothic", "IPAGothic" }, UiLanguage::japanese, "IPAGothic" },
         // Noto Sans CJK comes as a .ttc collection the framework cannot list; it is never named.
         { { "DejaVu Sans" }, UiLanguage::japanese, juce::Font::getDefaultSansSerifFontName() },
         { {}, UiLanguage::english, juce::Font::getDefaultSansSerifFontName() },
