@@ -3,6 +3,7 @@
 #include "application/CurrentLanguageModel.h"
 #include "ui/FontLibrary.h"
 #include "ui/Pictures.h"
+#include "ui/TypefaceWithFallback.h"
 
 #include <cmath>
 
@@ -89,6 +90,21 @@ namespace
 {
 const juce::Identifier keepsOwnFont ("keepsOwnFont");
 } // namespace
+
+juce::Typeface::Ptr DefaultLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    auto typeface = juce::LookAndFeel_V3::getTypefaceForFont (font);
+    const auto& fallbackName = juce::Font::getFallbackFontName();
+
+    if (typeface == nullptr || fallbackName.isEmpty() || typeface->getName() == fallbackName)
+        return typeface;
+
+    auto fallback = juce::Typeface::createSystemTypefaceFor (juce::Font (fallbackName, font.getTypefaceStyle(), font.getHeight()));
+    if (fallback == nullptr || fallback->getName() != fallbackName)
+        return typeface;
+
+    return new ui::TypefaceWithFallback (typeface, fallback);
+}
 
 juce::Font DefaultLookAndFeel::getTextButtonFont (juce::TextButton& button, int)
 {

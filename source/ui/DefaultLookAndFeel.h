@@ -19,6 +19,10 @@ public:
     static juce::Colour menuBarItemColour (bool isMenuOpen) noexcept;
 
     // The "TextButton" font; made smaller, down to 12, where the text would not fit the button.
+    // Every face with the fallback face (juce::Font::getFallbackFontName) behind it, for the
+    // characters it lacks. Takes effect while this is the default look-and-feel.
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
 
     void drawTreeviewPlusMinusBox (juce::Graphics&, const juce::Rectangle<float>& area, juce::Colour backgroundColour,

@@ -35,7 +35,9 @@ using application::UiLanguage;
 
 struct ExamplePorts final : ui::MidiPortNameSource
 {
-    juce::StringArray getInputPortNames() override { return { "pindo sample MIDI 1", "Virtual Keyboard" }; }
+    // A Japanese device name shows in the English interface through the fallback face.
+    static juce::String japaneseName() { return juce::String::fromUTF8 ("USB MIDI キーボード"); }
+    juce::StringArray getInputPortNames() override { return { "pindo sample MIDI 1", japaneseName() }; }
     juce::StringArray getOutputPortNames() override { return { "pindo sample MIDI 1" }; }
 };
 
@@ -273,7 +275,11 @@ int renderAll (const juce::File& outputFolder, UiLanguage language)
     }
     {
         ExamplePorts ports;
-        x58064_preferences::PreferencesData::getInstance()->setPreferenceDefaults();
+        auto& stored = *x58064_preferences::PreferencesData::getInstance();
+        stored.setPreferenceDefaults();
+        stored.setBoolValue (x58064_preferences::keys::MidiPortAutoScan, false);
+        stored.setStringValue (x58064_preferences::keys::MidiInPort, ExamplePorts::japaneseName());
+        stored.setStringValue (x58064_preferences::keys::MidiOutPort, "pindo sample MIDI 1");
         PreferencesEditComponent preferences (ports);
         renderer.renderDialog ("preferences", preferences, text ("PreferencesDialogTitle"));
     }

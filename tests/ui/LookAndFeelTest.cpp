@@ -1,9 +1,11 @@
 #include "application/CurrentLanguageModel.h"
+#include "application/UiSetup.h"
 #include "support/ImageInspection.h"
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/FontLibrary.h"
 #include "ui/ImageTextButton.h"
 #include "ui/Pictures.h"
+#include "ui/TypefaceWithFallback.h"
 
 #include <gtest/gtest.h>
 
@@ -163,5 +165,47 @@ TEST (ImageTextButton, TheTextIsCentredOverThePictureAndCutWithAnEllipsis)
     const auto last = glyphs.getGlyph (glyphs.getNumGlyphs() - 1).getCharacter();
     EXPECT_TRUE (last == '.' || last == 0x2026) << (int) last; // the framework's ellipsis
     ui::FontLibrary::resetInstanceForTesting();
+}
+} // namespace
+
+namespace
+{
+TEST (DefaultLookAndFeelFonts, JapaneseNamesShowInTheEnglishFace)
+{
+    const auto installed = juce::Font::findAllTypefaceNames();
+    const auto english = x58064_application::chooseTypeface (installed, application::UiLanguage::english);
+    const auto fallback = x58064_application::chooseFallbackTypeface (installed);
+    if (fallback.isEmpty())
+        GTEST_SKIP() << "no Japanese face installed";
+
+    const auto kana = juce::String::fromUTF8 ("キャンセル");
+    auto englishFace = juce::Typeface::createSystemTypefaceFor (juce::Font (english, 16.0f, juce::Font::plain));
+    if (ui::TypefaceWithFallback::hasGlyph (*englishFace, kana[0]))
+        GTEST_SKIP() << english << " has Japanese letters of its own";
+    const float latinWidth = juce::Font (english, 16.0f, juce::Font::plain).getStringWidthFloat ("Cancel");
+
+    const auto previousFallback = juce::Font::getFallbackFontName();
+    x58064_ui::DefaultLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    juce::Font::setFallbackFontName (fallback);
+    juce::Typeface::clearTypefaceCache();
+
+    const juce::Font font (english, 16.0f, juce::Font::plain);
+    EXPECT_EQ (font.getTypefacePtr()->getName(), english);
+    EXPECT_NEAR (font.getStringWidthFloat (kana), juce::Font (fallback, 16.0f, juce::Font::plain).getStringWidthFloat (kana), 1.0f);
+    EXPECT_NEAR (font.getStringWidthFloat ("Cancel"), latinWidth, 1.0f);
+
+    juce::Image image (juce::Image::ARGB, 120, 24, true);
+    {
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        g.setFont (font);
+        g.drawSingleLineText (kana, 2, 18);
+    }
+    EXPECT_GT (testsupport::pixelBounds (image, [] (juce::Colour c) { return c.getAlpha() > 128; }).getWidth(), 60);
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::Font::setFallbackFontName (previousFallback);
+    juce::Typeface::clearTypefaceCache();
 }
 } // namespace
