@@ -70,9 +70,7 @@ AlertDialogComponent::AlertDialogComponent (AlertDialogKind dialogKind, const ju
 
 AlertDialogComponent::~AlertDialogComponent()
 {
-    messageEditor.setLookAndFeel (nullptr);
-    for (auto* button : buttons)
-        button->setLookAndFeel (nullptr);
+    ui::releaseChildrenLookAndFeel (*this);
 }
 
 int AlertDialogComponent::messageHeight() const

@@ -29,4 +29,12 @@ inline void styleDialogLabel (juce::Label& label)
     label.setColour (juce::TextEditor::textColourId, juce::Colour (0xff000000));
     label.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
 }
+
+// For destructors of dialogs that own the look-and-feel of their children: the children let go of
+// it before it is destroyed.
+inline void releaseChildrenLookAndFeel (juce::Component& dialog)
+{
+    for (auto* child : dialog.getChildren())
+        child->setLookAndFeel (nullptr);
+}
 } // namespace ui

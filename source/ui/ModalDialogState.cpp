@@ -2,20 +2,10 @@
 
 namespace ui
 {
-ModalDialogState::~ModalDialogState()
-{
-    cancelPendingUpdate();
-}
-
 void ModalDialogState::setModal (bool isModalNow)
 {
     modal = isModalNow;
-    triggerAsyncUpdate();
-}
-
-void ModalDialogState::handleAsyncUpdate()
-{
-    callListeners ([] (ModalDialogStateObserver& observer) { observer.modalDialogStateChanged(); });
+    notifyChange();
 }
 
 ModalDialogScope::ModalDialogScope()

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "data/ListenerHolder.h"
-#include "data/Singleton.h"
-
-#include <juce_events/juce_events.h>
+#include "data/AsyncBroadcaster.h"
 
 namespace ui
 {
@@ -20,21 +17,15 @@ public:
 // Whether one of the application's modal dialogs is open. Commands, file drops and the command
 // line are refused while it is set, and no second dialog opens over a first (see
 // ModalDialogScope). Message thread only.
-class ModalDialogState final : public Singleton<ModalDialogState>,
-                               public ListenerHolder<ModalDialogStateObserver>,
-                               public juce::AsyncUpdater,
-                               public juce::DeletedAtShutdown
+class ModalDialogState final : public data::NoticeBroadcaster<ModalDialogState, ModalDialogStateObserver,
+                                                              &ModalDialogStateObserver::modalDialogStateChanged>
 {
 public:
-    ~ModalDialogState() override;
-
     bool isModal() const noexcept { return modal; }
 
     // For the MIDI progress dialog, which sets and clears the flag itself; launchers use a
     // ModalDialogScope.
     void setModal (bool isModalNow);
-
-    void handleAsyncUpdate() override;
 
 private:
     friend class Singleton<ModalDialogState>;

@@ -83,8 +83,7 @@ PresetInformationEditComponent::PresetInformationEditComponent()
 
 PresetInformationEditComponent::~PresetInformationEditComponent()
 {
-    for (auto* child : getChildren())
-        child->setLookAndFeel (nullptr);
+    ui::releaseChildrenLookAndFeel (*this);
 }
 
 void PresetInformationEditComponent::paint (juce::Graphics& g)

@@ -66,8 +66,7 @@ WarningDialogComponent::WarningDialogComponent (const Layout& layout)
 
 WarningDialogComponent::~WarningDialogComponent()
 {
-    for (auto* child : getChildren())
-        child->setLookAndFeel (nullptr);
+    ui::releaseChildrenLookAndFeel (*this);
 }
 
 void WarningDialogComponent::paint (juce::Graphics& g)
