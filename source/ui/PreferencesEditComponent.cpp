@@ -92,8 +92,9 @@ PreferencesEditComponent::PreferencesEditComponent (ui::MidiPortNameSource& port
     place (downsamplingWarningToggle, 32, 216, 232, 24);
     downsamplingWarningToggle.setButtonText ("Warn before downsampling");
 
-    for (auto* button : { (juce::Button*) &manualPortsToggle, (juce::Button*) &autoReceiveToggle, (juce::Button*) &writeWarningToggle,
-                          (juce::Button*) &downsamplingWarningToggle, (juce::Button*) &cancelButton, (juce::Button*) &okButton })
+    juce::Button* const listenedButtons[] = { &manualPortsToggle, &autoReceiveToggle, &writeWarningToggle,
+                                               &downsamplingWarningToggle, &cancelButton, &okButton };
+    for (auto* button : listenedButtons)
         button->addListener (this);
     listSizeSlider.addListener (this);
 

@@ -53,8 +53,7 @@ WarningDialogComponent::WarningDialogComponent (const Layout& layout)
 
     if (layout.dialogLookAndFont)
     {
-        for (juce::Component* child : { (juce::Component*) &firstLine, (juce::Component*) &secondLine, (juce::Component*) &okButton,
-                                        (juce::Component*) &cancelButton, (juce::Component*) &dontAskAgainToggle })
+        for (auto* child : getChildren())
             child->setLookAndFeel (&lookAndFeel);
 
         firstLine.setFont (ui::FontLibrary::getInstance()->getFont ("DialogText"));
@@ -159,9 +158,6 @@ void DownmixDialogComponent::buttonClicked (juce::Button* button)
     if (button == &okButton)
     {
         const int choice = choiceList.getSelectedId();
-        if (choice == 0)
-            return; // nothing chosen: the dialog stays open
-
         PreferencesData::getInstance()->setIntValue (x58064_preferences::keys::RememberDownmix,
                                                      rememberToggle.getToggleState() ? choice : downmixAsk);
         ui::closeEnclosingDialog (*this, choice);

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "ui/DefaultLookAndFeel.h"
+#include "ui/DownmixChoice.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <cstdint>
 
 // The two warnings with a "do not ask again" toggle: the write warning before data is sent to the
 // instrument, the downsampling warning before a sample recorded above 31.25 kHz is imported.
@@ -58,16 +57,6 @@ class DownsamplingWarningComponent final : public WarningDialogComponent
 {
 public:
     DownsamplingWarningComponent();
-};
-
-// The result of the stereo-conversion dialog and the value of the preference "RememberDownmix".
-enum DownmixChoice : std::int32_t
-{
-    downmixAsk = 0, // preference only: ask each time
-    downmixKeepLeft = 1,
-    downmixKeepRight = 2,
-    downmixMonoMix = 3,
-    downmixCancel = 4, // dialog only: do not import
 };
 
 // The choice of how a stereo sample becomes mono, with a toggle to remember it. OK ends with the

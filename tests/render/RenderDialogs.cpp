@@ -84,8 +84,6 @@ private:
     // Every text of the content's controls against the width its control leaves for it.
     void checkTexts (const juce::String& dialog, juce::Component& content)
     {
-        auto& lookAndFeel = content.getLookAndFeel();
-
         for (auto* child : content.getChildren())
         {
             if (! child->isVisible())
@@ -127,7 +125,6 @@ private:
                 continue;
             }
 
-            juce::ignoreUnused (lookAndFeel);
             checkText (dialog, text, font, room);
         }
     }
