@@ -209,6 +209,33 @@ void renderMainTabs (Renderer& renderer)
         tabs.getTabbedButtonBar().getTabButton (i)->setLookAndFeel (nullptr);
 }
 
+// The header picture with the memory-usage label (dark text) and bar where the main window lays
+// them out, at the two widths the window takes: 870 on the first start, 940 later.
+void renderHeader (Renderer& renderer)
+{
+    for (const int width : { 870, 940 })
+    {
+        juce::Image image (juce::Image::ARGB, width, 85, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff111111));
+        g.drawImage (ui::pictures::headerPicture(), { 0.0f, 0.0f, 940.0f, 85.0f }, juce::RectanglePlacement::centred);
+
+        juce::Label label ("memory usage label", CQLXResource::GetLocalizableString ("MemoryUsageBarLabel"));
+        label.setFont (juce::Font (15.0f, juce::Font::plain).withTypefaceStyle ("Regular"));
+        x58064_ui::DefaultLookAndFeel::keepOwnFont (label);
+        label.setColour (juce::Label::textColourId, juce::Colour (0xff000000));
+        label.setBounds (width - 300, 26, 118, 24);
+        double progress = 0.42;
+        juce::ProgressBar bar (progress);
+        bar.setBounds (width - 180, 28, 150, 24);
+
+        for (juce::Component* part : { static_cast<juce::Component*> (&label), static_cast<juce::Component*> (&bar) })
+            g.drawImageAt (part->createComponentSnapshot (part->getLocalBounds()), part->getX(), part->getY());
+
+        renderer.write ("header-" + juce::String (width), image);
+    }
+}
+
 void renderMenuBar (Renderer& renderer, x58064_ui::DefaultLookAndFeel& lookAndFeel)
 {
     const char* const keys[] = { "MenuCategoryFile", "MenuCategoryEdit", "MenuCategoryMidi", "MenuCategoryOption" };
@@ -287,6 +314,7 @@ int renderAll (const juce::File& outputFolder, UiLanguage language)
 
     renderPictureButtons (renderer);
     renderMainTabs (renderer);
+    renderHeader (renderer);
     renderMenuBar (renderer, lookAndFeel);
 
     juce::LocalisedStrings::setCurrentMappings (nullptr);
