@@ -4,11 +4,8 @@
 
 #include "file/MemoryBasedZipBuilder.h"
 #include "file/MemoryBasedZipUncompressor.h"
+#include "ZlibFloor.h"
 
-#include <benchmark/benchmark.h>
-#include <zlib.h>
-
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -67,10 +64,7 @@ const std::vector<Entry>& libraryEntries()
     return entries;
 }
 
-double secondsSince (std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-}
+using zlibfloor::secondsSince;
 
 void reportRatio (benchmark::State& state, double containerSeconds, double zlibSeconds)
 {
@@ -100,7 +94,6 @@ juce::MemoryBlock buildArchive()
 void writeArchive (benchmark::State& state)
 {
     libraryEntries(); // made before the clock runs
-    std::vector<Bytef> compressed;
     double containerSeconds = 0, zlibSeconds = 0;
 
     for (auto _ : state)
@@ -109,24 +102,8 @@ void writeArchive (benchmark::State& state)
         benchmark::DoNotOptimize (buildArchive());
         containerSeconds += secondsSince (start);
 
-        start = std::chrono::steady_clock::now();
-        z_stream z {};
-        deflateInit2 (&z, 5, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-
-        for (const auto& entry : libraryEntries())
-        {
-            deflateReset (&z);
-            compressed.resize (deflateBound (&z, uLong (entry.data.getSize())));
-            z.next_in = static_cast<Bytef*> (const_cast<void*> (entry.data.getData()));
-            z.avail_in = uInt (entry.data.getSize());
-            z.next_out = compressed.data();
-            z.avail_out = uInt (compressed.size());
-            deflate (&z, Z_FINISH);
-            benchmark::DoNotOptimize (compressed.data());
-        }
-
-        deflateEnd (&z);
-        zlibSeconds += secondsSince (start);
+        zlibSeconds += zlibfloor::timeRawDeflate (libraryEntries(),
+                                                  [] (const Entry& entry) -> const juce::MemoryBlock& { return entry.data; });
     }
 
     reportRatio (state, containerSeconds, zlibSeconds);
@@ -135,19 +112,7 @@ void writeArchive (benchmark::State& state)
 void readArchive (benchmark::State& state)
 {
     const auto archive = buildArchive();
-    file::MemoryBasedZipUncompressor index (archive.getData(), archive.getSize());
-
-    // The floor inflates the same compressed bytes straight into buffers of the known size.
-    std::vector<std::pair<const Bytef*, uInt>> compressed;
-
-    for (const auto& record : index.getEntryRecords())
-    {
-        const auto* local = static_cast<const Bytef*> (archive.getData()) + record.headerOffset;
-        compressed.emplace_back (local + 30 + (local[26] | (local[27] << 8)) + (local[28] | (local[29] << 8)),
-                                 uInt (record.compressedSize));
-    }
-
-    std::vector<Bytef> output (256 * 1024);
+    const auto compressed = zlibfloor::storedEntryBytes (archive); // the floor inflates the same bytes
     double containerSeconds = 0, zlibSeconds = 0;
 
     for (auto _ : state)
@@ -157,23 +122,7 @@ void readArchive (benchmark::State& state)
         benchmark::DoNotOptimize (zip.readAllEntries());
         containerSeconds += secondsSince (start);
 
-        start = std::chrono::steady_clock::now();
-        z_stream z {};
-        inflateInit2 (&z, -15);
-
-        for (const auto& [data, size] : compressed)
-        {
-            inflateReset (&z);
-            z.next_in = const_cast<Bytef*> (data);
-            z.avail_in = size;
-            z.next_out = output.data();
-            z.avail_out = uInt (output.size());
-            inflate (&z, Z_FINISH);
-            benchmark::DoNotOptimize (output.data());
-        }
-
-        inflateEnd (&z);
-        zlibSeconds += secondsSince (start);
+        zlibSeconds += zlibfloor::timeRawInflate (compressed);
     }
 
     reportRatio (state, containerSeconds, zlibSeconds);

@@ -1,6 +1,7 @@
 #include "data/XmlText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -52,11 +53,10 @@ bool isXmlWhitespace (char character)
 //
 // Works on the UTF-8 bytes: every character that matters here is ASCII, and no byte of another
 // character is.
-juce::String protectTextForParser (const juce::String& text)
+juce::String protectTextForParser (const std::string& input)
 {
     static const std::string cdataStart ("<![CDATA["), cdataEnd ("]]>");
 
-    const auto input = text.toStdString();
     std::string output;
     output.reserve (input.size() + 64);
 
@@ -100,14 +100,71 @@ juce::String protectTextForParser (const juce::String& text)
 
     return juce::String::fromUTF8 (output.data(), static_cast<int> (output.size()));
 }
+// JUCE's parser descends once per nested element, so a document of a few kilobytes that opens
+// element after element would overflow the stack. This counts start tags that are not closed at
+// once; comments, processing instructions, CDATA sections and quoted attribute values cannot open
+// an element. Where the text is not well-formed the count errs on the high side.
+bool nestsDeeperThan (const std::string& input, int maxDepth)
+{
+    const auto skipPast = [&input] (size_t from, const char* end)
+    {
+        const auto found = input.find (end, from);
+        return found == std::string::npos ? input.size() : found + std::strlen (end);
+    };
+
+    int depth = 0;
+
+    for (size_t i = input.find ('<'); i < input.size(); i = input.find ('<', i))
+    {
+        if (input.compare (i, 4, "<!--") == 0)
+            i = skipPast (i + 4, "-->");
+        else if (input.compare (i, 9, "<![CDATA[") == 0)
+            i = skipPast (i + 9, "]]>");
+        else if (input.compare (i, 2, "<?") == 0)
+            i = skipPast (i + 2, "?>");
+        else if (input.compare (i, 2, "</") == 0)
+        {
+            --depth;
+            i = skipPast (i + 2, ">");
+        }
+        else
+        {
+            // A start tag: up to its closing '>', stepping over quoted attribute values.
+            char quote = 0;
+            size_t end = i + 1;
+
+            for (; end < input.size() && (quote != 0 || input[end] != '>'); ++end)
+                if (quote == 0 && (input[end] == '"' || input[end] == '\''))
+                    quote = input[end];
+                else if (input[end] == quote)
+                    quote = 0;
+
+            if (end >= input.size() || input[end - 1] != '/')
+                if (++depth > maxDepth)
+                    return true;
+
+            i = end;
+        }
+    }
+
+    return false;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text)
 {
+    // Far deeper than any document the system writes, far shallower than the stack allows.
+    constexpr int maxNestingDepth = 256;
+
     if (text.containsIgnoreCase ("<!DOCTYPE"))
         return nullptr;
 
-    juce::XmlDocument document (protectTextForParser (text));
+    const auto input = text.toStdString();
+
+    if (nestsDeeperThan (input, maxNestingDepth))
+        return nullptr;
+
+    juce::XmlDocument document (protectTextForParser (input));
     document.setEmptyTextElementsIgnored (false);
     return document.getDocumentElement();
 }

@@ -22,7 +22,8 @@ bool decodeUtf8 (const uint8_t* bytes, size_t numBytes, juce::String& text);
 
 // Parses a document that came from outside. Unlike JUCE's parser alone, it keeps text made only
 // of whitespace and the carriage returns in text, so that texts written with xmlToText read back
-// unchanged. A document type declaration is refused (its entities could expand without bound).
+// unchanged. A document type declaration is refused (its entities could expand without bound),
+// and so is a document nested more than 256 elements deep (the parser would run out of stack).
 // Null when the text does not parse.
 std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text);
 

@@ -1,6 +1,9 @@
 #include "file/MemoryBasedZipBuilder.h"
 
+#include "file/ParallelFor.h"
 #include "file/ZlibStreams.h"
+
+#include <atomic>
 
 namespace file
 {
@@ -90,21 +93,41 @@ bool MemoryBasedZipBuilder::writeArchive (juce::OutputStream& target)
     if (! fitsTheFormat())
         return false;
 
-    CountingWriter out (target);
-    RawDeflater deflater;
-    juce::MemoryBlock compressed;
+    // Entries are deflated independently, so all of them at once on several threads; the archive
+    // is then written in order.
+    std::vector<juce::MemoryBlock> deflated (entries.size());
+    std::atomic<bool> allDeflated { true };
 
-    for (auto& entry : entries)
+    std::size_t totalBytes = 0;
+
+    for (const auto& entry : entries)
+        totalBytes += entry.data.getSize();
+
+    parallelFor (entries.size(), totalBytes, [&] (std::size_t i)
     {
-        if (! deflater.deflate (entry.data.getData(), entry.data.getSize(), compressed))
-            return false;
+        thread_local RawDeflater deflater;
+        auto& entry = entries[i];
 
+        if (! deflater.deflate (entry.data.getData(), entry.data.getSize(), deflated[i]))
+            allDeflated = false;
+
+        entry.checksum = crc32Of (entry.data.getData(), entry.data.getSize());
+    });
+
+    if (! allDeflated)
+        return false;
+
+    CountingWriter out (target);
+
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+        auto& entry = entries[i];
+        const auto& compressed = deflated[i];
         const auto headerOffset = out.getBytesWritten();
 
         if (compressed.getSize() > limits.maxFieldValue || headerOffset > limits.maxFieldValue)
             return false;
 
-        entry.checksum = crc32Of (entry.data.getData(), entry.data.getSize());
         entry.compressedSize = static_cast<std::uint32_t> (compressed.getSize());
         entry.headerOffset = static_cast<std::uint32_t> (headerOffset);
 

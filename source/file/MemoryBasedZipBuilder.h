@@ -54,7 +54,8 @@ public:
 
     /** Writes the whole archive at the stream's current position; offsets in the archive count
         from there. Returns false when the stream refuses a write (it then holds a partial archive)
-        or the archive exceeds the format's limits; the stream is not flushed. */
+        or the archive exceeds the format's limits; the stream is not flushed. The entries are
+        deflated on several threads before the first byte is written. */
     bool writeArchive (juce::OutputStream& target);
 
 private:

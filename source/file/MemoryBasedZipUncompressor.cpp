@@ -1,10 +1,12 @@
 #include "file/MemoryBasedZipUncompressor.h"
 
 #include "file/ZipFormat.h"
+#include "file/ParallelFor.h"
 #include "platform/FileSystem.h"
 
 #include <cstring>
 #include <optional>
+#include <set>
 
 namespace file
 {
@@ -173,6 +175,11 @@ void MemoryBasedZipUncompressor::indexArchive()
     }
 }
 
+bool MemoryBasedZipUncompressor::needsReading (const ZipEntryRecord& record) const
+{
+    return ! record.name.endsWithChar ('/') && ! hasEntry (record.name);
+}
+
 MemoryBasedZipUncompressor::EntryResult MemoryBasedZipUncompressor::readEntry (int index)
 {
     if (index < 0 || index >= getNumEntries())
@@ -180,20 +187,25 @@ MemoryBasedZipUncompressor::EntryResult MemoryBasedZipUncompressor::readEntry (i
 
     const auto& record = records[static_cast<std::size_t> (index)];
 
-    if (record.name.endsWithChar ('/') || hasEntry (record.name))
+    if (! needsReading (record))
         return EntryResult::ok;
 
     juce::MemoryBlock data;
-    const auto result = uncompress (record, data);
+    const auto result = uncompress (record, bytesLeftToUncompress, inflater, data);
 
     if (result == EntryResult::ok)
+    {
+        bytesLeftToUncompress -= data.getSize();
         entryData.emplace (record.name, std::move (data));
+    }
 
     return result;
 }
 
 MemoryBasedZipUncompressor::EntryResult MemoryBasedZipUncompressor::uncompress (const ZipEntryRecord& record,
-                                                                                juce::MemoryBlock& data)
+                                                                                std::size_t bytesAllowed,
+                                                                                RawInflater& inflaterToUse,
+                                                                                juce::MemoryBlock& data) const
 {
     const auto* bytes = static_cast<const std::uint8_t*> (archive.getData());
     const std::uint64_t length = archive.getSize();
@@ -203,7 +215,7 @@ MemoryBasedZipUncompressor::EntryResult MemoryBasedZipUncompressor::uncompress (
         || readUInt32 (bytes + headerOffset) != localHeaderSignature)
         return EntryResult::damaged;
 
-    if (record.uncompressedSize > bytesLeftToUncompress)
+    if (record.uncompressedSize > bytesAllowed)
         return EntryResult::exceedsSizeLimit;
 
     const auto dataOffset = std::min (length, headerOffset + localHeaderSize + readUInt16 (bytes + headerOffset + 26)
@@ -212,22 +224,61 @@ MemoryBasedZipUncompressor::EntryResult MemoryBasedZipUncompressor::uncompress (
     const auto* source = bytes + dataOffset;
 
     if (record.compressed)
-        inflater.inflate (source, static_cast<std::size_t> (available), record.uncompressedSize, data);
+        inflaterToUse.inflate (source, static_cast<std::size_t> (available), record.uncompressedSize, data);
     else
         data.replaceAll (source, static_cast<std::size_t> (std::min<std::uint64_t> (available, record.uncompressedSize)));
 
     if (data.getSize() != record.uncompressedSize || crc32Of (data.getData(), data.getSize()) != record.checksum)
         return EntryResult::damaged;
 
-    bytesLeftToUncompress -= data.getSize();
     return EntryResult::ok;
 }
 
 MemoryBasedZipUncompressor::EntryResult MemoryBasedZipUncompressor::readAllEntries()
 {
-    for (int i = 0; i < getNumEntries(); ++i)
-        if (const auto result = readEntry (i); result != EntryResult::ok)
-            return result;
+    // Which entries one-by-one reading would uncompress, each with the allowance it would find
+    // left. An entry read successfully takes exactly its declared size, so the allowances are
+    // known before anything is inflated; reading would stop at the first entry beyond them.
+    struct Job
+    {
+        const ZipEntryRecord* record;
+        std::size_t bytesAllowed;
+        EntryResult result = EntryResult::ok;
+        juce::MemoryBlock data;
+    };
+
+    std::vector<Job> jobs;
+    std::set<juce::String> namesToRead;
+    auto bytesLeft = bytesLeftToUncompress;
+
+    for (const auto& record : records)
+    {
+        if (! needsReading (record) || ! namesToRead.insert (record.name).second)
+            continue; // a folder, or a name whose first entry is read already
+
+        jobs.push_back ({ &record, bytesLeft, EntryResult::ok, {} });
+
+        if (record.uncompressedSize > bytesLeft)
+            break;
+
+        bytesLeft -= record.uncompressedSize;
+    }
+
+    parallelFor (jobs.size(), bytesLeftToUncompress - bytesLeft, [&jobs, this] (std::size_t i)
+    {
+        RawInflater ownInflater;
+        auto& job = jobs[i];
+        job.result = uncompress (*job.record, job.bytesAllowed, ownInflater, job.data);
+    });
+
+    for (auto& job : jobs)
+    {
+        if (job.result != EntryResult::ok)
+            return job.result;
+
+        bytesLeftToUncompress -= job.data.getSize();
+        entryData.emplace (job.record->name, std::move (job.data));
+    }
 
     return EntryResult::ok;
 }

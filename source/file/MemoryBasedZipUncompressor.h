@@ -59,7 +59,8 @@ public:
         of two entries with the same name the first one read is kept. */
     EntryResult readEntry (int index);
 
-    /** Reads every entry in order and stops at the first that fails. */
+    /** Reads every entry and reports the first, in index order, that fails; entries before it are
+        kept, as if they had been read one by one. The entries are inflated on several threads. */
     EntryResult readAllEntries();
 
     bool hasEntry (const juce::String& name) const;
@@ -72,7 +73,9 @@ public:
 
 private:
     void indexArchive();
-    EntryResult uncompress (const ZipEntryRecord& record, juce::MemoryBlock& data);
+    bool needsReading (const ZipEntryRecord& record) const;
+    EntryResult uncompress (const ZipEntryRecord& record, std::size_t bytesAllowed, RawInflater& inflaterToUse,
+                            juce::MemoryBlock& data) const;
 
     juce::MemoryBlock archive;
     std::size_t bytesLeftToUncompress;

@@ -1,5 +1,6 @@
 #include "file/MemoryBasedZipBuilder.h"
 #include "file/ZipTestBytes.h"
+#include "support/RunCommand.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -207,19 +208,6 @@ TEST (MemoryBasedZipBuilder, RefusesMoreThan65535Entries)
 }
 
 //==============================================================================
-/** Runs a command and returns its exit code, with its output appended to the text. */
-int run (const juce::StringArray& command, juce::String& output)
-{
-    juce::ChildProcess process;
-
-    if (! process.start (command))
-        return -1;
-
-    output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return int (process.getExitCode());
-}
-
 TEST (MemoryBasedZipBuilder, ArchivesPassIndependentZipReaders)
 {
     MemoryBasedZipBuilder builder;
@@ -235,7 +223,7 @@ TEST (MemoryBasedZipBuilder, ArchivesPassIndependentZipReaders)
     ASSERT_TRUE (archive.replaceWithData (out.getData(), out.getDataSize()));
 
     juce::String output;
-    EXPECT_EQ (run ({ "unzip", "-t", archive.getFullPathName() }, output), 0) << output;
+    EXPECT_EQ (testsupport::runCommand ({ "unzip", "-t", archive.getFullPathName() }, output), 0) << output;
     EXPECT_TRUE (output.contains ("No errors detected")) << output;
 
     const auto script = "import sys, zipfile\n"
@@ -243,7 +231,7 @@ TEST (MemoryBasedZipBuilder, ArchivesPassIndependentZipReaders)
                         "bad = z.testzip()\n"
                         "print(bad if bad else 'ok')\n"
                         "for i in z.infolist(): print(i.filename, i.file_size, i.date_time, i.create_version, i.extract_version)\n";
-    EXPECT_EQ (run ({ "python3", "-c", script, archive.getFullPathName() }, output), 0) << output;
+    EXPECT_EQ (testsupport::runCommand ({ "python3", "-c", script, archive.getFullPathName() }, output), 0) << output;
     EXPECT_EQ (output.trim().replace ("\r\n", "\n"),
                juce::String ("ok\n"
                              "FileInformation.xml 51 (2013, 1, 1, 0, 0, 0) 20 10\n"
