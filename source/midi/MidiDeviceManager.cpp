@@ -1,0 +1,132 @@
+#include "midi/MidiDeviceManager.h"
+
+namespace midi
+{
+namespace
+{
+constexpr int searchTimeoutMs = 1500;
+
+platform::midi::MidiEnvironment& chooseEnvironment (platform::midi::MidiEnvironment* given)
+{
+    return given != nullptr ? *given : platform::midi::getSystemMidiEnvironment();
+}
+} // namespace
+
+MidiDeviceManager::MidiDeviceManager() : MidiDeviceManager (chooseEnvironment (environmentForNewInstances)) {}
+
+MidiDeviceManager::MidiDeviceManager (platform::midi::MidiEnvironment& environmentToUse)
+    : environment (environmentToUse), scanner (environment.ports, environment.clock), midi (environment.driver)
+{
+    midi.Create ("MidiDevice");
+    scanner.addListener (this);
+}
+
+MidiDeviceManager::~MidiDeviceManager()
+{
+    scanner.removeListener (this);
+    closePorts();
+    midi.Close();
+    if (scanner.isScanning())
+        scanIdle = true;
+}
+
+void MidiDeviceManager::setEnvironmentForNewInstances (platform::midi::MidiEnvironment* environmentToUse)
+{
+    environmentForNewInstances = environmentToUse;
+}
+
+int MidiDeviceManager::findByName (const std::vector<platform::midi::MidiDeviceInfo>& devices, const juce::String& name)
+{
+    if (name.isEmpty())
+        return -1;
+    for (size_t i = 0; i < devices.size(); ++i)
+        if (devices[i].name == name)
+            return static_cast<int> (i);
+    return -1;
+}
+
+int MidiDeviceManager::locate (const std::vector<platform::midi::MidiDeviceInfo>& devices, int position, const juce::String& name)
+{
+    if (position < 0)
+        return -1;
+    if (position < static_cast<int> (devices.size()) && devices[static_cast<size_t> (position)].name == name)
+        return position;
+    return findByName (devices, name);
+}
+
+int MidiDeviceManager::getInputPortIndex()
+{
+    if (! autoScan)
+        return findByName (midi.GetMidiInDevices(), manualInputName);
+    if (! scanDone)
+        return -1;
+    const auto found = scanner.getFoundPorts();
+    return locate (midi.GetMidiInDevices(), found.inputPosition, found.inputName);
+}
+
+int MidiDeviceManager::getOutputPortIndex()
+{
+    if (! autoScan)
+        return findByName (midi.GetMidiOutDevices(), manualOutputName);
+    if (! scanDone)
+        return -1;
+    const auto found = scanner.getFoundPorts();
+    return locate (midi.GetMidiOutDevices(), found.outputPosition, found.outputName);
+}
+
+bool MidiDeviceManager::isDeviceFound() const
+{
+    return ! autoScan || scanner.isFound();
+}
+
+bool MidiDeviceManager::openPorts()
+{
+    if (portsOpen)
+        return true;
+
+    if (autoScan && ! scanDone)
+    {
+        startScan();
+        return false;
+    }
+
+    const auto inputNumber = getInputPortIndex();
+    if (inputNumber < 0 || ! midi.MidiInOpen (inputNumber))
+        return false;
+
+    const auto outputNumber = getOutputPortIndex();
+    if (outputNumber < 0 || ! midi.MidiOutOpen (outputNumber))
+    {
+        midi.MidiInClose();
+        return false;
+    }
+
+    portsOpen = true;
+    return true;
+}
+
+void MidiDeviceManager::closePorts()
+{
+    if (! portsOpen)
+        return;
+    midi.ClearListeners();
+    midi.MidiInClose();
+    midi.MidiOutClose();
+    portsOpen = false;
+}
+
+void MidiDeviceManager::startScan()
+{
+    scanDone = false;
+    scanIdle = false;
+    scanner.setTimeout (searchTimeoutMs);
+    scanner.startScan (targetFamilyCode, targetMemberCode);
+}
+
+void MidiDeviceManager::scanFinished()
+{
+    scanDone = true;
+    scanIdle = true;
+    callListeners ([] (MidiDeviceManagerListener& listener) { listener.deviceScanFinished(); });
+}
+} // namespace midi
