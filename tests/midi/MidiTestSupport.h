@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/CQLXMidi.h"
+#include "midi/MidiMessageQueue.h"
 #include "platform/midi/Clock.h"
 #include "platform/midi/VirtualMidiBus.h"
 #include "support/MessagePump.h"
