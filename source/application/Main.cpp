@@ -1,3 +1,5 @@
+#include "application/CQLXResource.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
@@ -20,6 +22,10 @@ public:
 class LibrarianApplication final : public juce::JUCEApplication
 {
 public:
+    // The localised texts come first: they are loaded on this thread before any other thread
+    // starts, and every thread may look them up from then on.
+    LibrarianApplication() { CQLXResource::getInstance(); }
+
     const juce::String getApplicationName() override { return "pindo Sample 2 Librarian"; }
     const juce::String getApplicationVersion() override { return "1.0.0"; }
     bool moreThanOneInstanceAllowed() override { return false; }
