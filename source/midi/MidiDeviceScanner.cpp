@@ -29,6 +29,7 @@ void MidiDeviceScanner::startScan (int familyCode, int memberCode)
     if (scanning)
         return;
     scanning = true;
+    timeoutMs = nextTimeoutMs;
 
     {
         const std::lock_guard<std::mutex> guard (foundLock);

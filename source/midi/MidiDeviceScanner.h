@@ -53,7 +53,8 @@ public:
     // runs already, whose end then answers for both.
     void startScan (int familyCode, int memberCode);
 
-    void setTimeout (int milliseconds) { timeoutMs = milliseconds; }
+    // The wait for replies of the searches started from now on.
+    void setTimeout (int milliseconds) { nextTimeoutMs = milliseconds; }
 
     bool isScanning() const noexcept { return scanning; }
     bool isFound() const;
@@ -82,7 +83,8 @@ private:
 
     platform::midi::CallbackMidiPorts& ports;
     platform::Clock& clock;
-    int timeoutMs = 1500;
+    int nextTimeoutMs = 1500;
+    int timeoutMs = 1500; // the running search's; fixed while its thread runs
     bool scanning = false; // message thread
 
     std::vector<OpenInput> inputs;   // message thread; fixed while the search thread runs

@@ -54,9 +54,9 @@ public:
     VirtualMidiBus bus;
     VirtualMidiBus::InputDevice& device;
     MidiNoticeQueue notices;
-    std::unique_ptr<MidiInputDevice> input;
     std::vector<Bytes> blocks;
     std::vector<MidiHeader> headers;
+    std::unique_ptr<MidiInputDevice> input; // goes first, while its buffers still exist
 };
 
 struct StreamCase
