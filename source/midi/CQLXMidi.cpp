@@ -82,48 +82,38 @@ std::vector<platform::midi::MidiDeviceInfo> CQLXMidi::GetMidiOutDevices() { retu
 int CQLXMidi::GetMidiInNumDevs() { return static_cast<int> (GetMidiInDevices().size()); }
 int CQLXMidi::GetMidiOutNumDevs() { return static_cast<int> (GetMidiOutDevices().size()); }
 
-juce::String CQLXMidi::GetMidiInDevName (int deviceNumber)
+namespace
 {
-    const auto devices = GetMidiInDevices();
+juce::String nameAt (const std::vector<platform::midi::MidiDeviceInfo>& devices, int deviceNumber, const char* failure)
+{
     if (deviceNumber < 0 || deviceNumber >= static_cast<int> (devices.size()))
     {
-        std::printf ("Faild to midiInGetDevCaps()\n");
+        std::printf ("%s", failure);
         return {};
     }
     return devices[static_cast<size_t> (deviceNumber)].name;
+}
+} // namespace
+
+juce::String CQLXMidi::GetMidiInDevName (int deviceNumber)
+{
+    return nameAt (GetMidiInDevices(), deviceNumber, "Faild to midiInGetDevCaps()\n");
 }
 
 juce::String CQLXMidi::GetMidiOutDevName (int deviceNumber)
 {
-    const auto devices = GetMidiOutDevices();
-    if (deviceNumber < 0 || deviceNumber >= static_cast<int> (devices.size()))
-    {
-        std::printf ("Faild to midiOutGetDevCaps()\n");
-        return {};
-    }
-    return devices[static_cast<size_t> (deviceNumber)].name;
+    return nameAt (GetMidiOutDevices(), deviceNumber, "Faild to midiOutGetDevCaps()\n");
 }
-
-namespace
-{
-int findByName (const std::vector<platform::midi::MidiDeviceInfo>& devices, const juce::String& name)
-{
-    for (size_t i = 0; i < devices.size(); ++i)
-        if (devices[i].name == name)
-            return static_cast<int> (i);
-    return -1;
-}
-} // namespace
 
 bool CQLXMidi::MidiInOpenByName (const juce::String& name)
 {
-    const auto deviceNumber = findByName (GetMidiInDevices(), name);
+    const auto deviceNumber = platform::midi::findDeviceByName (GetMidiInDevices(), name);
     return deviceNumber >= 0 && MidiInOpen (deviceNumber);
 }
 
 bool CQLXMidi::MidiOutOpenByName (const juce::String& name)
 {
-    const auto deviceNumber = findByName (GetMidiOutDevices(), name);
+    const auto deviceNumber = platform::midi::findDeviceByName (GetMidiOutDevices(), name);
     return deviceNumber >= 0 && MidiOutOpen (deviceNumber);
 }
 

@@ -35,29 +35,19 @@ void MidiDeviceManager::setEnvironmentForNewInstances (platform::midi::MidiEnvir
     environmentForNewInstances = environmentToUse;
 }
 
-int MidiDeviceManager::findByName (const std::vector<platform::midi::MidiDeviceInfo>& devices, const juce::String& name)
-{
-    if (name.isEmpty())
-        return -1;
-    for (size_t i = 0; i < devices.size(); ++i)
-        if (devices[i].name == name)
-            return static_cast<int> (i);
-    return -1;
-}
-
 int MidiDeviceManager::locate (const std::vector<platform::midi::MidiDeviceInfo>& devices, int position, const juce::String& name)
 {
     if (position < 0)
         return -1;
     if (position < static_cast<int> (devices.size()) && devices[static_cast<size_t> (position)].name == name)
         return position;
-    return findByName (devices, name);
+    return platform::midi::findDeviceByName (devices, name);
 }
 
 int MidiDeviceManager::getInputPortIndex()
 {
     if (! autoScan)
-        return findByName (midi.GetMidiInDevices(), manualInputName);
+        return platform::midi::findDeviceByName (midi.GetMidiInDevices(), manualInputName);
     if (! scanDone)
         return -1;
     const auto found = scanner.getFoundPorts();
@@ -67,7 +57,7 @@ int MidiDeviceManager::getInputPortIndex()
 int MidiDeviceManager::getOutputPortIndex()
 {
     if (! autoScan)
-        return findByName (midi.GetMidiOutDevices(), manualOutputName);
+        return platform::midi::findDeviceByName (midi.GetMidiOutDevices(), manualOutputName);
     if (! scanDone)
         return -1;
     const auto found = scanner.getFoundPorts();

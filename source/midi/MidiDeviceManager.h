@@ -81,7 +81,6 @@ private:
     // The device number of a port found by the search: its position when the name still stands
     // there, else wherever the name is now (a device plugged in meanwhile shifts the list).
     static int locate (const std::vector<platform::midi::MidiDeviceInfo>& devices, int position, const juce::String& name);
-    static int findByName (const std::vector<platform::midi::MidiDeviceInfo>& devices, const juce::String& name);
 
     static inline bool scanIdle = true;
     static inline platform::midi::MidiEnvironment* environmentForNewInstances = nullptr;

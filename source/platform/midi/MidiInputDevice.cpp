@@ -5,23 +5,6 @@
 
 namespace platform::midi
 {
-namespace
-{
-// Bytes in a short message that starts with `status`, the status byte included.
-int shortMessageSize (std::uint8_t status)
-{
-    if (status >= 0xC0 && status <= 0xDF)
-        return 2;
-    if (status < 0xF0)
-        return 3;
-    if (status == 0xF1 || status == 0xF3)
-        return 2;
-    if (status == 0xF2)
-        return 3;
-    return 1;
-}
-} // namespace
-
 MidiInputDevice::MidiInputDevice (MidiNoticeQueue& noticesToUse) : notices (noticesToUse) {}
 
 MidiInputDevice::~MidiInputDevice()
@@ -205,7 +188,7 @@ void MidiInputDevice::handleStatusOrData (std::uint8_t byte)
         if (byte == 0xF7)
             return; // an end without a beginning
         runningStatus = byte < 0xF0 ? byte : 0;
-        expectedCount = shortMessageSize (byte);
+        expectedCount = static_cast<int> (shortMessageBytes (byte));
         pending[pendingCount++] = byte;
     }
     else
@@ -214,7 +197,7 @@ void MidiInputDevice::handleStatusOrData (std::uint8_t byte)
         {
             if (runningStatus == 0)
                 return; // data without a status byte
-            expectedCount = shortMessageSize (runningStatus);
+            expectedCount = static_cast<int> (shortMessageBytes (runningStatus));
             pending[pendingCount++] = runningStatus;
         }
         pending[pendingCount++] = byte;

@@ -2,22 +2,6 @@
 
 namespace platform::midi
 {
-namespace
-{
-std::size_t shortMessageSize (std::uint8_t status)
-{
-    if (status < 0x80)
-        return 0;
-    if (status >= 0xC0 && status <= 0xDF)
-        return 2;
-    if (status < 0xF0 || status == 0xF2)
-        return 3;
-    if (status == 0xF1 || status == 0xF3)
-        return 2;
-    return 1;
-}
-} // namespace
-
 MidiOutputDevice::MidiOutputDevice (MidiNoticeQueue& noticesToUse) : notices (noticesToUse) {}
 
 MidiOutputDevice::~MidiOutputDevice()
@@ -149,7 +133,7 @@ void MidiOutputDevice::run()
             const std::uint8_t bytes[] = { static_cast<std::uint8_t> (item.packedMessage & 0xFF),
                                            static_cast<std::uint8_t> ((item.packedMessage >> 8) & 0x7F),
                                            static_cast<std::uint8_t> ((item.packedMessage >> 16) & 0x7F) };
-            if (const auto size = shortMessageSize (bytes[0]); size > 0)
+            if (const auto size = shortMessageBytes (bytes[0]); size > 0)
                 connection->write (bytes, size, cancelled);
         }
 

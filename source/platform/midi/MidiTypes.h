@@ -34,6 +34,13 @@ struct MidiDeviceInfo
     bool operator== (const MidiDeviceInfo& other) const { return name == other.name && identifier == other.identifier; }
 };
 
+// The position of the first device named exactly `name`; -1 when none is (or the name is empty).
+int findDeviceByName (const std::vector<MidiDeviceInfo>& devices, const juce::String& name);
+
+// The bytes of a short message that begins with `status`, the status byte included; 0 for a data
+// byte and for the bytes that begin and end an exclusive message.
+std::size_t shortMessageBytes (std::uint8_t status);
+
 // Gives equal names (ignoring case) the suffixes " (1)", " (2)", ..., the way the framework's
 // device name lists do, so that every name in a list picks exactly one device.
 void numberDuplicateNames (std::vector<MidiDeviceInfo>& devices);
