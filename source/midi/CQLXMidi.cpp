@@ -41,11 +41,6 @@ bool CQLXMidi::Create (const juce::String&)
         Trace ("CQLXMidi::Create() - %s", "Faild to create thread.");
         return false;
     }
-
-    // As urgent as the system allows this process; without the right to it, normal priority.
-    sched_param parameters {};
-    parameters.sched_priority = sched_get_priority_min (SCHED_FIFO);
-    pthread_setschedparam (receiveThread.native_handle(), SCHED_FIFO, &parameters);
     return true;
 }
 
@@ -272,15 +267,23 @@ void CQLXMidi::MidiOutClose()
 }
 
 //==============================================================================
+std::unique_lock<std::mutex> CQLXMidi::lockListenersForChange()
+{
+    ++listenerChangesWaiting;
+    std::unique_lock<std::mutex> guard (listenerLock);
+    --listenerChangesWaiting;
+    return guard;
+}
+
 void CQLXMidi::AddListener (CQLXMidiListener* listener)
 {
-    const std::lock_guard<std::mutex> guard (listenerLock);
+    const auto guard = lockListenersForChange();
     listeners.push_back (listener);
 }
 
 void CQLXMidi::RemoveListener (CQLXMidiListener* listener)
 {
-    const std::lock_guard<std::mutex> guard (listenerLock);
+    const auto guard = lockListenersForChange();
     const auto found = std::find (listeners.begin(), listeners.end(), listener);
     if (found != listeners.end())
         listeners.erase (found);
@@ -288,13 +291,18 @@ void CQLXMidi::RemoveListener (CQLXMidiListener* listener)
 
 void CQLXMidi::ClearListeners()
 {
-    const std::lock_guard<std::mutex> guard (listenerLock);
+    const auto guard = lockListenersForChange();
     listeners.clear();
 }
 
 template <typename Call>
 void CQLXMidi::callListeners (Call&& call)
 {
+    // A thread waiting to change the list goes first, so that a stream of messages cannot keep
+    // it waiting.
+    while (listenerChangesWaiting.load() > 0)
+        std::this_thread::yield();
+
     const std::lock_guard<std::mutex> guard (listenerLock);
     for (auto* listener : listeners)
         call (*listener);

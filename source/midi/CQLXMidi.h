@@ -97,6 +97,7 @@ private:
 
     template <typename Call>
     void callListeners (Call&& call);
+    std::unique_lock<std::mutex> lockListenersForChange();
 
     // MidiInputParser::Receiver, on the receive thread
     void shortMessage (const CQLXMidiMessage& message) override;
@@ -116,6 +117,7 @@ private:
     std::condition_variable bufferReturned;
 
     std::vector<CQLXMidiListener*> listeners; // listenerLock
+    std::atomic<int> listenerChangesWaiting { 0 };
 
     std::unique_ptr<platform::midi::MidiInputDevice> input;   // set and cleared under bufferLock
     std::array<platform::midi::MidiHeader, inputBufferCount> inputHeaders {};
