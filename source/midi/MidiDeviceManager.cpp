@@ -35,13 +35,27 @@ void MidiDeviceManager::setEnvironmentForNewInstances (platform::midi::MidiEnvir
     environmentForNewInstances = environmentToUse;
 }
 
-int MidiDeviceManager::locate (const std::vector<platform::midi::MidiDeviceInfo>& devices, int position, const juce::String& name)
+int MidiDeviceManager::locate (const std::vector<platform::midi::MidiDeviceInfo>& devices, int position,
+                               const platform::midi::MidiDeviceInfo& device)
 {
     if (position < 0)
         return -1;
-    if (position < static_cast<int> (devices.size()) && devices[static_cast<size_t> (position)].name == name)
+
+    const auto withIdentifier = [&] (bool nameToo) {
+        for (size_t i = 0; i < devices.size(); ++i)
+            if (devices[i].identifier == device.identifier && (! nameToo || devices[i].name == device.name))
+                return static_cast<int> (i);
+        return -1;
+    };
+
+    if (const auto same = withIdentifier (true); same >= 0)
+        return same;
+    if (position < static_cast<int> (devices.size()) && devices[static_cast<size_t> (position)].name == device.name)
         return position;
-    return platform::midi::findDeviceByName (devices, name);
+    if (const auto named = platform::midi::findDeviceByName (devices, device.name); named >= 0)
+        return named;
+    // The name changed: a device of the same name arrived, and both got numbers.
+    return device.identifier.isNotEmpty() ? withIdentifier (false) : -1;
 }
 
 int MidiDeviceManager::getInputPortIndex()
@@ -51,7 +65,7 @@ int MidiDeviceManager::getInputPortIndex()
     if (! scanDone)
         return -1;
     const auto found = scanner.getFoundPorts();
-    return locate (midi.GetMidiInDevices(), found.inputPosition, found.inputName);
+    return locate (midi.GetMidiInDevices(), found.inputPosition, found.input);
 }
 
 int MidiDeviceManager::getOutputPortIndex()
@@ -61,7 +75,7 @@ int MidiDeviceManager::getOutputPortIndex()
     if (! scanDone)
         return -1;
     const auto found = scanner.getFoundPorts();
-    return locate (midi.GetMidiOutDevices(), found.outputPosition, found.outputName);
+    return locate (midi.GetMidiOutDevices(), found.outputPosition, found.output);
 }
 
 bool MidiDeviceManager::isDeviceFound() const

@@ -78,9 +78,11 @@ public:
 private:
     void scanFinished() override;
 
-    // The device number of a port found by the search: its position when the name still stands
-    // there, else wherever the name is now (a device plugged in meanwhile shifts the list).
-    static int locate (const std::vector<platform::midi::MidiDeviceInfo>& devices, int position, const juce::String& name);
+    // The device number of a port found by the search, which a device plugged in or out meanwhile
+    // may have moved: where the same device (identifier and name) is now, else its position if the
+    // name still stands there, else wherever the name is now, else where its identifier is.
+    static int locate (const std::vector<platform::midi::MidiDeviceInfo>& devices, int position,
+                       const platform::midi::MidiDeviceInfo& device);
 
     static inline bool scanIdle = true;
     static inline platform::midi::MidiEnvironment* environmentForNewInstances = nullptr;

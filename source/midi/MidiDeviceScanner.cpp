@@ -145,9 +145,9 @@ void MidiDeviceScanner::handleIncomingMessage (int inputPosition, const std::uin
         found = true;
         foundPorts.inputPosition = inputPosition;
         foundPorts.outputPosition = reply->echo;
-        foundPorts.inputName = inputList[static_cast<size_t> (inputPosition)].name;
+        foundPorts.input = inputList[static_cast<size_t> (inputPosition)];
         if (reply->echo < static_cast<int> (outputList.size()))
-            foundPorts.outputName = outputList[static_cast<size_t> (reply->echo)].name;
+            foundPorts.output = outputList[static_cast<size_t> (reply->echo)];
     }
     replyArrived.signal();
 }

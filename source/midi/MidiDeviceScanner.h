@@ -34,13 +34,13 @@ class MidiDeviceScanner : public ListenerHolder<MidiDeviceScannerListener>,
                           private juce::AsyncUpdater
 {
 public:
-    // Positions in the device lists as they stood during the search, with the names found there.
+    // Positions in the device lists as they stood during the search, with the devices found there.
     struct FoundPorts
     {
         int inputPosition = -1;
         int outputPosition = -1;
-        juce::String inputName;
-        juce::String outputName;
+        platform::midi::MidiDeviceInfo input;
+        platform::midi::MidiDeviceInfo output;
     };
 
     MidiDeviceScanner (platform::midi::CallbackMidiPorts& ports, platform::Clock& clock);

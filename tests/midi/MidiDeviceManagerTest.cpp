@@ -407,3 +407,37 @@ TEST (MidiDeviceManagerSingleton, UsesTheEnvironmentGivenForNewInstances)
     EXPECT_EQ (pindo.in.getNumConnections(), 0);
 }
 } // namespace
+
+namespace
+{
+using namespace platform::midi;
+
+class MidiInstrumentSearchReplug : public ::testing::Test, protected midi::MidiDeviceManagerListener
+{
+protected:
+    void deviceScanFinished() override { finished = true; }
+
+    VirtualMidiBus bus;
+    miditest::TestClock clock;
+    MidiEnvironment environment { bus, bus, clock };
+    midi::MidiDeviceManager manager { environment };
+    bool finished = false;
+};
+
+TEST_F (MidiInstrumentSearchReplug, ADeviceOfTheSameNamePluggedInAfterTheSearchDoesNotTakeItsPlace)
+{
+    manager.setTargetFamilyCode (instrument::familyCode);
+    manager.addListener (this);
+    Instrument pindo (bus, "Pindo");
+    manager.startScan();
+    ASSERT_TRUE (miditest::waitUntil ([&] { return finished; }));
+    manager.removeListener (this);
+
+    // Both are now called "Pindo In (1)" and "Pindo In (2)", and the newcomer comes first.
+    auto& twin = bus.addInputDevice ("Pindo In", 0);
+    EXPECT_EQ (manager.getInputPortIndex(), 1);
+    ASSERT_TRUE (manager.openPorts());
+    EXPECT_EQ (pindo.in.getNumConnections(), 1);
+    EXPECT_EQ (twin.getNumConnections(), 0);
+}
+} // namespace

@@ -85,7 +85,7 @@ MidiResult MidiOutputDevice::close()
         for (const auto& item : queue)
             if (item.header != nullptr)
                 return MidiResult::stillPlaying;
-        if (busy)
+        if (busyWithLong)
             return MidiResult::stillPlaying;
         closed = true;
     }
@@ -120,6 +120,7 @@ void MidiOutputDevice::run()
             item = queue.front();
             queue.pop_front();
             busy = true;
+            busyWithLong = item.header != nullptr;
             cancelled = false;
         }
 
@@ -142,6 +143,7 @@ void MidiOutputDevice::run()
             if (item.header != nullptr)
                 handBack (*item.header, sent && ! cancelled);
             busy = false;
+            busyWithLong = false;
         }
         changed.notify_all();
     }

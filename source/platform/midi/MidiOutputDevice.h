@@ -32,7 +32,8 @@ public:
     // Abandons what is queued and cuts short what is being sent; every long message comes back.
     MidiResult reset();
 
-    // Disconnects; refused while long messages are queued or being sent.
+    // Disconnects once the short messages still queued have gone out; refused while long messages
+    // are queued or being sent.
     MidiResult close();
 
 private:
@@ -55,6 +56,7 @@ private:
     std::condition_variable changed;
     std::deque<Item> queue;
     bool busy = false;      // the thread is sending an item
+    bool busyWithLong = false;
     bool stopping = false;
     bool closed = false;
     std::atomic<bool> cancelled { false };
