@@ -3,13 +3,29 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+
 // Every test runs with JUCE initialised and this thread as the message thread, so asynchronous
 // updates can be delivered by pumping the message loop (see MessagePump.h). The texts of the user
 // interface are English whatever the locale of the machine (see ScopedUiLanguage.h for Japanese).
+// The configuration folder is a temporary one of this process, so no test ever reads or writes
+// the user's own preferences.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    juce::ScopedJuceInitialiser_GUI juce;
-    CQLXResource::setLanguageForTesting (application::UiLanguage::english);
-    return RUN_ALL_TESTS();
+
+    const auto configFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getNonexistentChildFile ("librarian-tests-config", {}, false);
+    configFolder.createDirectory();
+    setenv ("XDG_CONFIG_HOME", configFolder.getFullPathName().toRawUTF8(), 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        CQLXResource::setLanguageForTesting (application::UiLanguage::english);
+        result = RUN_ALL_TESTS();
+    }
+
+    configFolder.deleteRecursively();
+    return result;
 }

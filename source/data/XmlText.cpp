@@ -1,0 +1,221 @@
+#include "data/XmlText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace data
+{
+juce::String xmlToText (const juce::XmlElement& element)
+{
+    return element.toString (juce::XmlElement::TextFormat());
+}
+
+std::vector<uint8_t> xmlToNulTerminatedUtf8 (const juce::XmlElement& element)
+{
+    const auto text = xmlToText (element);
+    const auto* utf8 = text.toRawUTF8();
+    std::vector<uint8_t> bytes (utf8, utf8 + text.getNumBytesAsUTF8());
+    bytes.push_back (0);
+    return bytes;
+}
+
+bool decodeUtf8 (const uint8_t* bytes, size_t numBytes, juce::String& text)
+{
+    size_t length = 0;
+    while (length < numBytes && bytes[length] != 0)
+        ++length;
+
+    if (length > static_cast<size_t> (std::numeric_limits<int>::max()))
+        return false;
+
+    const auto* characters = reinterpret_cast<const char*> (bytes);
+    if (! juce::CharPointer_UTF8::isValidString (characters, static_cast<int> (length)))
+        return false;
+
+    text = juce::String::fromUTF8 (characters, static_cast<int> (length));
+    return true;
+}
+
+namespace
+{
+bool isXmlWhitespace (char character)
+{
+    return character == ' ' || character == '\t' || character == '\r' || character == '\n';
+}
+
+// JUCE's parser drops text made only of whitespace (<Name>  </Name> reads as empty) even when
+// told to keep empty text, and reads every raw carriage return in text as a line feed; characters
+// written as references it keeps. So before parsing, the whitespace of whitespace-only text that
+// ends at an end tag, and the carriage returns of other text, are written as references. Runs of
+// whitespace between elements (indentation) and CDATA sections stay as they are.
+//
+// Works on the UTF-8 bytes: every character that matters here is ASCII, and no byte of another
+// character is.
+juce::String protectTextForParser (const std::string& input)
+{
+    static const std::string cdataStart ("<![CDATA["), cdataEnd ("]]>");
+
+    std::string output;
+    output.reserve (input.size() + 64);
+
+    const auto appendReference = [&output] (char character)
+    {
+        output += "&#" + std::to_string (static_cast<int> (character)) + ';';
+    };
+
+    size_t i = 0;
+    while (i < input.size())
+    {
+        if (input.compare (i, cdataStart.size(), cdataStart) == 0)
+        {
+            const auto end = input.find (cdataEnd, i);
+            const auto next = end == std::string::npos ? input.size() : end + cdataEnd.size();
+            output.append (input, i, next - i);
+            i = next;
+            continue;
+        }
+
+        const auto character = input[i++];
+        output += character;
+        if (character != '>')
+            continue;
+
+        // The text from here to the next markup.
+        const auto textEnd = std::min (input.find ('<', i), input.size());
+        const bool whitespaceOnly = std::all_of (input.begin() + static_cast<std::ptrdiff_t> (i),
+                                                 input.begin() + static_cast<std::ptrdiff_t> (textEnd),
+                                                 [] (char c) { return isXmlWhitespace (c); });
+        const bool endsAtEndTag = textEnd + 1 < input.size() && input[textEnd + 1] == '/';
+
+        for (; i < textEnd; ++i)
+        {
+            if ((whitespaceOnly && endsAtEndTag) || (! whitespaceOnly && input[i] == '\r'))
+                appendReference (input[i]);
+            else
+                output += input[i];
+        }
+    }
+
+    return juce::String::fromUTF8 (output.data(), static_cast<int> (output.size()));
+}
+// JUCE's parser descends once per nested element, so a document of a few kilobytes that opens
+// element after element would overflow the stack. This counts start tags that are not closed at
+// once; comments, processing instructions, CDATA sections and quoted attribute values cannot open
+// an element. Where the text is not well-formed the count errs on the high side.
+bool nestsDeeperThan (const std::string& input, int maxDepth)
+{
+    const auto skipPast = [&input] (size_t from, const char* end)
+    {
+        const auto found = input.find (end, from);
+        return found == std::string::npos ? input.size() : found + std::strlen (end);
+    };
+
+    int depth = 0;
+
+    for (size_t i = input.find ('<'); i < input.size(); i = input.find ('<', i))
+    {
+        if (input.compare (i, 4, "<!--") == 0)
+            i = skipPast (i + 4, "-->");
+        else if (input.compare (i, 9, "<![CDATA[") == 0)
+            i = skipPast (i + 9, "]]>");
+        else if (input.compare (i, 2, "<?") == 0)
+            i = skipPast (i + 2, "?>");
+        else if (input.compare (i, 2, "</") == 0)
+        {
+            --depth;
+            i = skipPast (i + 2, ">");
+        }
+        else
+        {
+            // A start tag: up to its closing '>', stepping over quoted attribute values.
+            char quote = 0;
+            size_t end = i + 1;
+
+            for (; end < input.size() && (quote != 0 || input[end] != '>'); ++end)
+                if (quote == 0 && (input[end] == '"' || input[end] == '\''))
+                    quote = input[end];
+                else if (input[end] == quote)
+                    quote = 0;
+
+            if (end >= input.size() || input[end - 1] != '/')
+                if (++depth > maxDepth)
+                    return true;
+
+            i = end;
+        }
+    }
+
+    return false;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text)
+{
+    // Far deeper than any document the system writes, far shallower than the stack allows.
+    constexpr int maxNestingDepth = 256;
+
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return nullptr;
+
+    const auto input = text.toStdString();
+
+    if (nestsDeeperThan (input, maxNestingDepth))
+        return nullptr;
+
+    juce::XmlDocument document (protectTextForParser (input));
+    document.setEmptyTextElementsIgnored (false);
+    return document.getDocumentElement();
+}
+
+const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& name)
+{
+    // Compared by hand: getChildByName asserts when only the letter case differs.
+    for (const auto* child : parent.getChildIterator())
+        if (! child->isTextElement() && child->getTagName().equalsIgnoreCase (name))
+            return child;
+
+    return nullptr;
+}
+
+void addTextChild (juce::XmlElement& parent, const juce::String& name, const juce::String& text)
+{
+    // Always with a text element, even an empty one, so that the writer gives <Tag></Tag>.
+    parent.createNewChildElement (name)->addTextElement (text);
+}
+
+int64_t parseDecimalInteger (const juce::String& text)
+{
+    auto character = text.getCharPointer();
+    while (juce::CharacterFunctions::isWhitespace (*character))
+        ++character;
+
+    bool negative = false;
+    if (*character == '-' || *character == '+')
+        negative = character.getAndAdvance() == '-';
+
+    // Accumulated up to 2^63, where it sticks; that is the magnitude of the smallest int64_t.
+    constexpr auto limit = static_cast<uint64_t> (std::numeric_limits<int64_t>::max());
+    constexpr auto saturated = limit + 1;
+    uint64_t magnitude = 0;
+    for (; *character >= '0' && *character <= '9'; ++character)
+    {
+        const auto digit = static_cast<uint64_t> (*character - '0');
+        magnitude = magnitude > (saturated - digit) / 10 ? saturated : magnitude * 10 + digit;
+    }
+
+    if (negative)
+        return magnitude > limit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t> (magnitude);
+
+    return magnitude > limit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t> (magnitude);
+}
+
+uint32_t toUnsigned32 (int64_t value)
+{
+    const auto clamped = juce::jlimit<int64_t> (std::numeric_limits<int32_t>::min(),
+                                                std::numeric_limits<uint32_t>::max(),
+                                                value);
+    return static_cast<uint32_t> (clamped);
+}
+} // namespace data

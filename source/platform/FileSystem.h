@@ -1,0 +1,96 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <functional>
+
+/** The few file operations the readers and writers need, on top of POSIX.
+
+    Every operation reports a plain status instead of throwing. Writes never go through anything
+    but a regular file: a folder, a device, a pipe or a dangling link at the target is left alone.
+    A file whose owner-write bit is clear counts as read-only and is neither replaced nor removed.
+*/
+namespace platform
+{
+
+enum class FileKind
+{
+    missing,     ///< nothing at that path
+    regularFile, ///< a regular file, or a link that ends at one
+    folder,      ///< a folder, or a link that ends at one
+    other        ///< a device, pipe, socket or dangling link
+};
+
+/** What is at the path, following links. */
+FileKind getFileKind (const juce::File& file);
+
+/** True when the path names a file or folder whose owner-write permission bit is set. */
+bool isOwnerWritable (const juce::File& file);
+
+enum class ReadStatus
+{
+    ok,
+    missing,        ///< nothing at that path
+    notRegularFile, ///< a folder, device, pipe or other non-regular file
+    tooLarge,       ///< the file holds more than the caller allows
+    failed          ///< it could not be opened or read
+};
+
+/** Reads the whole of a regular file, refusing files longer than maxBytes. On any status but ok,
+    content is left empty. */
+ReadStatus readWholeFile (const juce::File& file, juce::MemoryBlock& content, std::size_t maxBytes);
+
+enum class ReplaceStatus
+{
+    replaced,             ///< the target now holds exactly the new content
+    targetNotReplaceable, ///< the target is a folder, not a regular file, or has no owner-write bit
+    cannotCreate,         ///< no file could be created next to the target (missing or unusable folder)
+    cannotWrite           ///< writing, flushing or renaming the new file failed
+};
+
+/** Replaces the target's whole content safely.
+
+    The content goes into a new, uniquely named file in the target's folder, which is flushed to
+    disk, given the permissions of the file it replaces and then renamed over the target, checking
+    every step. A link is followed to the regular file it names, and that file is replaced. On any
+    failure the new file is removed and the target keeps its previous content (or stays absent).
+*/
+ReplaceStatus replaceFileContent (const juce::File& target, const void* data, std::size_t size);
+
+/** Removes a regular file. Returns true when the file is gone afterwards (also when there was
+    none); refuses, returning false, anything that is not a regular file and files without the
+    owner-write bit. */
+bool removeFile (const juce::File& file);
+
+//==============================================================================
+/** The steps the operations above take, each of which a test can make fail. */
+enum class FileStep
+{
+    openForReading,
+    read,
+    createTemporary,
+    write,
+    flush,
+    keepPermissions,
+    close,
+    rename,
+    remove
+};
+
+/** Test seam: while an object of this class lives, every step for which the function returns true
+    fails as if the system had refused it. Not thread-safe; for tests only. */
+class ScopedFileFaultForTesting
+{
+public:
+    explicit ScopedFileFaultForTesting (std::function<bool (FileStep)> shouldFail);
+    ~ScopedFileFaultForTesting();
+
+    ScopedFileFaultForTesting (const ScopedFileFaultForTesting&) = delete;
+    ScopedFileFaultForTesting& operator= (const ScopedFileFaultForTesting&) = delete;
+
+private:
+    std::function<bool (FileStep)> previous;
+};
+
+} // namespace platform

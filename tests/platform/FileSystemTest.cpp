@@ -1,0 +1,242 @@
+#include "platform/FileSystem.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+using platform::FileKind;
+using platform::FileStep;
+using platform::ReadStatus;
+using platform::ReplaceStatus;
+
+juce::MemoryBlock bytesOf (const char* text)
+{
+    return { text, std::strlen (text) };
+}
+
+ReplaceStatus replace (const juce::File& target, const char* text)
+{
+    return platform::replaceFileContent (target, text, std::strlen (text));
+}
+
+mode_t modeOf (const juce::File& file)
+{
+    struct stat info {};
+    EXPECT_EQ (::lstat (file.getFullPathName().toRawUTF8(), &info), 0);
+    return info.st_mode;
+}
+
+void setMode (const juce::File& file, mode_t mode)
+{
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), mode), 0);
+}
+
+void makeLink (const juce::File& link, const juce::String& target)
+{
+    ASSERT_EQ (::symlink (target.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+}
+
+class FileSystemTest : public ::testing::Test
+{
+protected:
+    testsupport::ScratchFolder folder;
+    juce::File existing = folder / "existing.bin";
+
+    void SetUp() override { ASSERT_TRUE (existing.replaceWithText ("previous content")); }
+};
+
+//==============================================================================
+TEST_F (FileSystemTest, KindsFollowLinksAndTellDanglingLinksApart)
+{
+    makeLink (folder / "to-file", existing.getFullPathName());
+    makeLink (folder / "to-folder", folder.get().getFullPathName());
+    makeLink (folder / "dangling", (folder / "nowhere").getFullPathName());
+
+    EXPECT_EQ (platform::getFileKind (existing), FileKind::regularFile);
+    EXPECT_EQ (platform::getFileKind (folder.get()), FileKind::folder);
+    EXPECT_EQ (platform::getFileKind (juce::File ("/dev/null")), FileKind::other);
+    EXPECT_EQ (platform::getFileKind (folder / "missing"), FileKind::missing);
+    EXPECT_EQ (platform::getFileKind (juce::File()), FileKind::missing);
+    EXPECT_EQ (platform::getFileKind (folder / "to-file"), FileKind::regularFile);
+    EXPECT_EQ (platform::getFileKind (folder / "to-folder"), FileKind::folder);
+    EXPECT_EQ (platform::getFileKind (folder / "dangling"), FileKind::other);
+}
+
+TEST_F (FileSystemTest, OwnerWriteBitIsReadFromTheMode)
+{
+    EXPECT_TRUE (platform::isOwnerWritable (existing));
+    setMode (existing, 0444);
+    EXPECT_FALSE (platform::isOwnerWritable (existing));
+    setMode (existing, 0200);
+    EXPECT_TRUE (platform::isOwnerWritable (existing));
+    EXPECT_FALSE (platform::isOwnerWritable (folder / "missing"));
+}
+
+//==============================================================================
+TEST_F (FileSystemTest, ReadsWholeFilesUpToTheLimit)
+{
+    juce::MemoryBlock content;
+    const auto length = existing.getSize();
+
+    EXPECT_EQ (platform::readWholeFile (existing, content, (std::size_t) length), ReadStatus::ok);
+    EXPECT_EQ (content, bytesOf ("previous content"));
+
+    EXPECT_EQ (platform::readWholeFile (existing, content, (std::size_t) length - 1), ReadStatus::tooLarge);
+    EXPECT_TRUE (content.isEmpty());
+
+    const auto empty = folder / "empty";
+    ASSERT_TRUE (empty.create());
+    EXPECT_EQ (platform::readWholeFile (empty, content, 0), ReadStatus::ok);
+    EXPECT_TRUE (content.isEmpty());
+}
+
+TEST_F (FileSystemTest, ReadRefusesWhatIsNotARegularFile)
+{
+    juce::MemoryBlock content;
+    EXPECT_EQ (platform::readWholeFile (folder / "missing", content, 100), ReadStatus::missing);
+    EXPECT_EQ (platform::readWholeFile (folder.get(), content, 100), ReadStatus::notRegularFile);
+    EXPECT_EQ (platform::readWholeFile (juce::File ("/dev/zero"), content, 100), ReadStatus::notRegularFile);
+}
+
+TEST_F (FileSystemTest, ReadReportsAFailingStep)
+{
+    for (const auto step : { FileStep::openForReading, FileStep::read })
+    {
+        platform::ScopedFileFaultForTesting fault ([step] (FileStep s) { return s == step; });
+        juce::MemoryBlock content;
+        EXPECT_EQ (platform::readWholeFile (existing, content, 100), ReadStatus::failed);
+        EXPECT_TRUE (content.isEmpty());
+    }
+}
+
+//==============================================================================
+TEST_F (FileSystemTest, ReplaceCreatesANewFile)
+{
+    const auto target = folder / "new.bin";
+    ASSERT_EQ (replace (target, "fresh"), ReplaceStatus::replaced);
+    EXPECT_EQ (target.loadFileAsString(), "fresh");
+    EXPECT_EQ (folder.listNames(), juce::StringArray ({ "existing.bin", "new.bin" }));
+}
+
+TEST_F (FileSystemTest, ReplaceSwapsTheContentAndKeepsThePermissionsAndOwner)
+{
+    // Only root may give a file away; others keep checking the mode.
+    const auto otherOwner = ::geteuid() == 0 ? uid_t (1234) : ::geteuid();
+    ASSERT_EQ (::chown (existing.getFullPathName().toRawUTF8(), otherOwner, gid_t (-1)), 0);
+    setMode (existing, 0640);
+    ASSERT_EQ (platform::replaceFileContent (existing, nullptr, 0), ReplaceStatus::replaced);
+    EXPECT_EQ (existing.getSize(), 0);
+
+    ASSERT_EQ (replace (existing, "second"), ReplaceStatus::replaced);
+    EXPECT_EQ (existing.loadFileAsString(), "second");
+    EXPECT_EQ (modeOf (existing) & 0777, 0640u);
+
+    struct stat info {};
+    ASSERT_EQ (::stat (existing.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_uid, otherOwner);
+    EXPECT_EQ (folder.listNames(), juce::StringArray ({ "existing.bin" }));
+}
+
+TEST_F (FileSystemTest, ReplaceThroughALinkReplacesTheFileItNames)
+{
+    const auto link = folder / "link.bin";
+    makeLink (link, existing.getFullPathName());
+
+    ASSERT_EQ (replace (link, "through the link"), ReplaceStatus::replaced);
+    EXPECT_TRUE (S_ISLNK (modeOf (link)));
+    EXPECT_EQ (existing.loadFileAsString(), "through the link");
+}
+
+TEST_F (FileSystemTest, ReplaceRefusesTargetsThatAreNotWritableRegularFiles)
+{
+    const auto subfolder = folder / "subfolder";
+    ASSERT_TRUE (subfolder.createDirectory());
+    makeLink (folder / "dangling", (folder / "nowhere").getFullPathName());
+    makeLink (folder / "to-device", "/dev/null");
+
+    EXPECT_EQ (replace (subfolder, "x"), ReplaceStatus::targetNotReplaceable);
+    EXPECT_TRUE (subfolder.isDirectory());
+    EXPECT_EQ (replace (folder / "dangling", "x"), ReplaceStatus::targetNotReplaceable);
+    EXPECT_FALSE ((folder / "nowhere").exists());
+    EXPECT_EQ (replace (folder / "to-device", "x"), ReplaceStatus::targetNotReplaceable);
+    EXPECT_EQ (replace (juce::File ("/dev/null"), "x"), ReplaceStatus::targetNotReplaceable);
+
+    setMode (existing, 0444);
+    EXPECT_EQ (replace (existing, "x"), ReplaceStatus::targetNotReplaceable);
+    EXPECT_EQ (existing.loadFileAsString(), "previous content");
+
+    EXPECT_EQ (folder.listNames(), juce::StringArray ({ "dangling", "existing.bin", "subfolder", "to-device" }));
+}
+
+TEST_F (FileSystemTest, ReplaceInAMissingFolderCannotCreate)
+{
+    EXPECT_EQ (replace ((folder / "missing").getChildFile ("file.bin"), "x"), ReplaceStatus::cannotCreate);
+    EXPECT_EQ (replace (juce::File(), "x"), ReplaceStatus::cannotCreate);
+    EXPECT_FALSE ((folder / "missing").exists());
+}
+
+TEST_F (FileSystemTest, AFailedReplaceLeavesThePreviousFileAndNoTemporaryFile)
+{
+    const struct
+    {
+        FileStep step;
+        ReplaceStatus expected;
+    } cases[] = {
+        { FileStep::createTemporary, ReplaceStatus::cannotCreate },
+        { FileStep::write,           ReplaceStatus::cannotWrite },
+        { FileStep::keepPermissions, ReplaceStatus::cannotWrite },
+        { FileStep::flush,           ReplaceStatus::cannotWrite },
+        { FileStep::close,           ReplaceStatus::cannotWrite },
+        { FileStep::rename,          ReplaceStatus::cannotWrite },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (static_cast<int> (c.step));
+        platform::ScopedFileFaultForTesting fault ([&] (FileStep s) { return s == c.step; });
+
+        EXPECT_EQ (replace (existing, "new content"), c.expected);
+        EXPECT_EQ (existing.loadFileAsString(), "previous content");
+
+        if (c.step != FileStep::keepPermissions) // only taken when a file is replaced
+        {
+            EXPECT_EQ (replace (folder / "new.bin", "new content"), c.expected);
+            EXPECT_FALSE ((folder / "new.bin").exists());
+        }
+
+        EXPECT_EQ (folder.listNames(), juce::StringArray ({ "existing.bin" }));
+    }
+}
+
+//==============================================================================
+TEST_F (FileSystemTest, RemoveTakesOnlyWritableRegularFiles)
+{
+    const auto subfolder = folder / "subfolder";
+    const auto link = folder / "link";
+    ASSERT_TRUE (subfolder.createDirectory());
+    makeLink (link, existing.getFullPathName());
+
+    EXPECT_TRUE (platform::removeFile (folder / "missing"));
+    EXPECT_FALSE (platform::removeFile (subfolder));
+    EXPECT_FALSE (platform::removeFile (link));
+
+    setMode (existing, 0444);
+    EXPECT_FALSE (platform::removeFile (existing));
+    setMode (existing, 0644);
+
+    {
+        platform::ScopedFileFaultForTesting fault ([] (FileStep s) { return s == FileStep::remove; });
+        EXPECT_FALSE (platform::removeFile (existing));
+    }
+
+    EXPECT_EQ (folder.listNames(), juce::StringArray ({ "existing.bin", "link", "subfolder" }));
+    EXPECT_TRUE (platform::removeFile (existing));
+    EXPECT_FALSE (existing.exists());
+}
+
+} // namespace
