@@ -3,6 +3,8 @@
 #include "application/CQLXResource.h"
 #include "application/PreferencesData.h"
 #include "application/PreferencesDataChangeBroadcaster.h"
+#include "midi/CQLXMidi.h"
+#include "midi/MidiDeviceManager.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogRunner.h"
 #include "ui/ModalDialogState.h"
@@ -246,6 +248,26 @@ void PreferencesEditComponent::sliderValueChanged (juce::Slider* slider)
 
 namespace ui
 {
+namespace
+{
+juce::StringArray namesOf (const std::vector<platform::midi::MidiDeviceInfo>& devices)
+{
+    juce::StringArray names;
+    for (const auto& device : devices)
+        names.add (device.name);
+    return names;
+}
+} // namespace
+
+juce::StringArray PortLayerPortNames::getInputPortNames() { return namesOf (midi.GetMidiInDevices()); }
+juce::StringArray PortLayerPortNames::getOutputPortNames() { return namesOf (midi.GetMidiOutDevices()); }
+
+std::optional<bool> showPreferencesDialog()
+{
+    PortLayerPortNames ports (midi::MidiDeviceManager::getInstance()->getMidi());
+    return showPreferencesDialog (ports);
+}
+
 std::optional<bool> showPreferencesDialog (MidiPortNameSource& ports)
 {
     ModalDialogScope scope;

@@ -3,6 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <vector>
+
+class CQLXMidi;
 #include <optional>
 
 namespace ui
@@ -15,6 +18,18 @@ public:
     virtual ~MidiPortNameSource() = default;
     virtual juce::StringArray getInputPortNames() = 0;
     virtual juce::StringArray getOutputPortNames() = 0;
+};
+
+// The names of the MIDI port layer's device lists, read when the dialog asks.
+class PortLayerPortNames final : public MidiPortNameSource
+{
+public:
+    explicit PortLayerPortNames (CQLXMidi& portLayer) : midi (portLayer) {}
+    juce::StringArray getInputPortNames() override;
+    juce::StringArray getOutputPortNames() override;
+
+private:
+    CQLXMidi& midi;
 };
 } // namespace ui
 
@@ -90,4 +105,7 @@ namespace ui
 // Nothing when another modal dialog was open; true when the user confirmed with OK (the values
 // are then stored, not yet saved to the file), false for Cancel, closing and Escape.
 std::optional<bool> showPreferencesDialog (MidiPortNameSource& ports);
+
+// The same with the device lists of the application's MIDI port layer (midi::MidiDeviceManager).
+std::optional<bool> showPreferencesDialog();
 } // namespace ui

@@ -1,4 +1,6 @@
 #include "application/PreferencesDataChangeBroadcaster.h"
+#include "midi/CQLXMidi.h"
+#include "platform/midi/VirtualMidiBus.h"
 #include "support/DialogTestHost.h"
 #include "support/FreshPreferences.h"
 #include "ui/PreferencesEditComponent.h"
@@ -218,6 +220,24 @@ TEST_F (PreferencesEditTest, ClosingStoresNothingAndAnOpenDialogPreventsIt)
 
     ui::ModalDialogScope otherDialog;
     EXPECT_EQ (run ([] (PreferencesEditComponent& dialog) { pressOk (dialog); }), std::nullopt);
+}
+
+TEST_F (PreferencesEditTest, ThePortListsShowTheDevicesOfThePortLayer)
+{
+    platform::midi::VirtualMidiBus bus;
+    bus.addInputDevice ("Keyboard");
+    bus.addInputDevice ("pindo sample");
+    bus.addOutputDevice ("pindo sample");
+    CQLXMidi portLayer (bus);
+    ui::PortLayerPortNames names (portLayer);
+    preferences().setStringValue (keys::MidiInPort, "pindo sample");
+
+    PreferencesEditComponent dialog (names);
+
+    ASSERT_EQ (dialog.getMidiInList().getNumItems(), 2);
+    EXPECT_EQ (dialog.getMidiInList().getItemText (0), "Keyboard");
+    EXPECT_EQ (dialog.getMidiInList().getSelectedId(), 2);
+    EXPECT_EQ (dialog.getMidiOutList().getItemText (0), "pindo sample");
 }
 
 TEST (PreferencesEditComponent, ListSizesMapToSliderPositions)
