@@ -1,0 +1,53 @@
+#include "ui/DialogRunner.h"
+
+namespace ui
+{
+namespace
+{
+DialogRunner* replacement = nullptr;
+} // namespace
+
+DialogRunner& DialogRunner::getCurrent()
+{
+    static DialogWindowRunner windowRunner;
+    return replacement != nullptr ? *replacement : windowRunner;
+}
+
+DialogRunner* DialogRunner::setForTesting (DialogRunner* runner)
+{
+    return std::exchange (replacement, runner);
+}
+
+int DialogWindowRunner::runModal (juce::Component& content, const juce::String& title)
+{
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setNonOwned (&content);
+    options.dialogTitle = title;
+    options.dialogBackgroundColour = juce::Colour (0xff333333);
+    options.componentToCentreAround = nullptr;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = false;
+    options.resizable = false;
+
+    // The window deletes itself before this returns, while the content is still alive.
+    return options.runModal();
+}
+
+void closeEnclosingDialog (juce::Component& content, int exitCode)
+{
+    for (auto* parent = content.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+    {
+        if (auto* window = dynamic_cast<juce::DialogWindow*> (parent))
+        {
+            window->exitModalState (exitCode);
+            return;
+        }
+
+        if (auto* receiver = dynamic_cast<DialogExitReceiver*> (parent))
+        {
+            receiver->dialogEnded (exitCode);
+            return;
+        }
+    }
+}
+} // namespace ui

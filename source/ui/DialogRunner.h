@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace ui
+{
+// Shows a dialog's content modally. The application uses the framework's dialog window; tests
+// put a runner of their own in its place to check contents, exit codes and stored preferences
+// without showing a window.
+class DialogRunner
+{
+public:
+    virtual ~DialogRunner() = default;
+
+    // Runs the content (not owned) in a modal dialog titled `title` and returns its exit code:
+    // the code the content ended it with (closeEnclosingDialog), 0 for the close button and Escape.
+    virtual int runModal (juce::Component& content, const juce::String& title) = 0;
+
+    // The runner in use: the framework's dialog window unless a test replaced it.
+    static DialogRunner& getCurrent();
+
+    // Test-only: the runner to use from now on (nullptr: the framework's dialog window again).
+    // Returns the previous replacement.
+    static DialogRunner* setForTesting (DialogRunner* runner);
+};
+
+// The framework's dialog window: its own title bar with a close button, background 0xff333333,
+// Escape closes, not resizable, centred over the active window (or the screen).
+class DialogWindowRunner final : public DialogRunner
+{
+public:
+    int runModal (juce::Component& content, const juce::String& title) override;
+};
+
+// A parent that takes a dialog's exit code in place of a dialog window (tests, picture renderers).
+class DialogExitReceiver
+{
+public:
+    virtual ~DialogExitReceiver() = default;
+    virtual void dialogEnded (int exitCode) = 0;
+};
+
+// Ends the dialog that shows `content`: the nearest enclosing dialog window leaves its modal state
+// with the exit code (or the nearest DialogExitReceiver takes it). Nothing when there is none.
+void closeEnclosingDialog (juce::Component& content, int exitCode);
+} // namespace ui

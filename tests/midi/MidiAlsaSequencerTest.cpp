@@ -1,0 +1,212 @@
+#include "MidiTestSupport.h"
+
+#include "platform/midi/AlsaSequencerLogic.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+using namespace platform::midi;
+using namespace platform::midi::alsa;
+
+constexpr unsigned int subsRead = capabilitySubscribeRead;
+constexpr unsigned int subsWrite = capabilitySubscribeWrite;
+
+// A sequencer as a table of clients and their ports, answering queries as alsa-lib does.
+class FakeDirectory final : public SequencerDirectory
+{
+public:
+    struct Port
+    {
+        unsigned int capability;
+        std::string name;
+    };
+
+    std::map<int, std::map<int, Port>> clients;
+    int countedClients = -1; // what the system reports; -1: the number of clients
+
+    int getNumClients() override { return countedClients >= 0 ? countedClients : static_cast<int> (clients.size()); }
+
+    bool queryNextClient (int client, int& nextClient, int& numPorts) override
+    {
+        const auto next = clients.upper_bound (client);
+        if (next == clients.end())
+            return false;
+        nextClient = next->first;
+        numPorts = static_cast<int> (next->second.size());
+        return true;
+    }
+
+    bool queryNextPort (int client, int port, int& nextPort, unsigned int& capability, std::string& name) override
+    {
+        const auto& ports = clients.at (client);
+        const auto next = ports.upper_bound (port);
+        if (next == ports.end())
+            return false;
+        nextPort = next->first;
+        capability = next->second.capability;
+        name = next->second.name;
+        return true;
+    }
+};
+
+FakeDirectory makeTypicalSystem()
+{
+    FakeDirectory directory;
+    directory.clients[0] = { { 0, { 0, "Timer" } }, { 1, { subsRead, "Announce" } } };
+    directory.clients[14] = { { 0, { subsRead | subsWrite, "Midi Through Port-0" } } };
+    directory.clients[20] = { { 0, { subsRead | subsWrite, "pindo sample MIDI 1" } },
+                              { 1, { subsWrite, "pindo sample MIDI 2" } } };
+    directory.clients[128] = { { 0, { 0, "our own port" } } };
+    directory.clients[129] = { { 3, { subsWrite, "Midi Through Port-0" } } };
+    return directory;
+}
+
+TEST (MidiAlsaSequencer, ListsInputsAsTheFrameworkDoes)
+{
+    auto directory = makeTypicalSystem();
+    const std::vector<MidiDeviceInfo> expected { { "Midi Through Port-0", "14-0" }, { "pindo sample MIDI 1", "20-0" } };
+    EXPECT_EQ (listSequencerPorts (directory, true), expected);
+}
+
+TEST (MidiAlsaSequencer, ListsOutputsAsTheFrameworkDoesAndNumbersEqualNames)
+{
+    auto directory = makeTypicalSystem();
+    const std::vector<MidiDeviceInfo> expected { { "Midi Through Port-0 (1)", "14-0" },
+                                                 { "pindo sample MIDI 1", "20-0" },
+                                                 { "pindo sample MIDI 2", "20-1" },
+                                                 { "Midi Through Port-0 (2)", "129-3" } };
+    EXPECT_EQ (listSequencerPorts (directory, false), expected);
+}
+
+TEST (MidiAlsaSequencer, WalksOnlyAsManyClientsAsTheSystemCounts)
+{
+    auto directory = makeTypicalSystem();
+    directory.countedClients = 2; // the walk starts after client 0: clients 14 and 20
+    const std::vector<MidiDeviceInfo> expected { { "Midi Through Port-0", "14-0" },
+                                                 { "pindo sample MIDI 1", "20-0" },
+                                                 { "pindo sample MIDI 2", "20-1" } };
+    EXPECT_EQ (listSequencerPorts (directory, false), expected);
+}
+
+TEST (MidiAlsaSequencer, KeepsEachByteOfANameAsOneCharacter)
+{
+    FakeDirectory directory;
+    directory.clients[24] = { { 0, { subsRead, "Caf\xE9" } } };
+    const auto devices = listSequencerPorts (directory, true);
+    ASSERT_EQ (devices.size(), 1u);
+    EXPECT_EQ (devices[0].name, juce::String (juce::CharPointer_UTF8 ("Caf\xC3\xA9")));
+}
+
+TEST (MidiAlsaSequencer, ReadsPortIdentifiers)
+{
+    int client = 0, port = 0;
+    EXPECT_TRUE (parsePortIdentifier ("20-1", client, port));
+    EXPECT_EQ (client, 20);
+    EXPECT_EQ (port, 1);
+    for (const auto* bad : { "", "20", "-1", "20-", "a-1", "20-1-2", "99999-1" })
+        EXPECT_FALSE (parsePortIdentifier (bad, client, port)) << bad;
+}
+
+TEST (MidiAlsaSequencer, CutsLongExclusiveMessagesIntoSmallEvents)
+{
+    // A note, an exclusive message of 602 bytes, a program change.
+    std::vector<std::uint8_t> bytes { 0x90, 0x40, 0x7F };
+    const auto exclusive = miditest::makeExclusive (602);
+    bytes.insert (bytes.end(), exclusive.begin(), exclusive.end());
+    bytes.insert (bytes.end(), { 0xC0, 0x05 });
+
+    const auto pieces = splitForSequencer (bytes.data(), bytes.size(), 256);
+    ASSERT_EQ (pieces.size(), 5u);
+    const std::size_t expected[][3] = { { 0, 3, 0 }, { 3, 256, 1 }, { 259, 256, 1 }, { 515, 90, 1 }, { 605, 2, 0 } };
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        EXPECT_EQ (pieces[i].offset, expected[i][0]) << i;
+        EXPECT_EQ (pieces[i].size, expected[i][1]) << i;
+        EXPECT_EQ (pieces[i].exclusive, expected[i][2] == 1) << i;
+    }
+}
+
+TEST (MidiAlsaSequencer, AStatusByteEndsAnExclusivePiece)
+{
+    const std::vector<std::uint8_t> bytes { 0xF0, 0x01, 0x02, 0x90, 0x40, 0x7F };
+    const auto pieces = splitForSequencer (bytes.data(), bytes.size(), 256);
+    ASSERT_EQ (pieces.size(), 2u);
+    EXPECT_TRUE (pieces[0].exclusive);
+    EXPECT_EQ (pieces[0].size, 3u);
+    EXPECT_FALSE (pieces[1].exclusive);
+    EXPECT_EQ (pieces[1].size, 3u);
+}
+
+TEST (MidiAlsaSequencer, PacesTheBytesAfterABurst)
+{
+    miditest::TestClock clock;
+    const std::atomic<bool> notCancelled { false };
+    TransmissionPacer pacer (clock, 1000.0, 100.0); // 1,000 bytes a second, bursts of 100
+
+    const auto start = clock.getMillisecondCounter();
+    EXPECT_TRUE (pacer.waitToSend (100, notCancelled));
+    EXPECT_EQ (clock.getMillisecondCounter(), start) << "the burst goes at once";
+
+    EXPECT_TRUE (pacer.waitToSend (50, notCancelled));
+    EXPECT_GE (clock.getMillisecondCounter() - start, 50u);
+    EXPECT_LE (clock.getMillisecondCounter() - start, 60u);
+
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE (pacer.waitToSend (100, notCancelled));
+    EXPECT_GE (clock.getMillisecondCounter() - start, 1050u);
+    EXPECT_LE (clock.getMillisecondCounter() - start, 1100u);
+}
+
+TEST (MidiAlsaSequencer, PacingStopsWhenCancelled)
+{
+    miditest::TestClock clock;
+    std::atomic<bool> cancelled { false };
+    TransmissionPacer pacer (clock, 1000.0, 100.0);
+    EXPECT_TRUE (pacer.waitToSend (100, cancelled));
+
+    clock.onSleep = [&] (int) { cancelled = true; };
+    EXPECT_FALSE (pacer.waitToSend (100, cancelled));
+}
+
+TEST (MidiAlsaSequencer, TheSendingRateKeepsTheKernelBufferFromOverflowing)
+{
+    // Events fit the 4,096-byte buffer of a hardware port, bursts leave room, and the rate is
+    // above the 20,000 bytes a second the instrument's time-outs count on.
+    EXPECT_LE (maxExclusiveEventBytes + sendingBurstBytes, 4096.0);
+    EXPECT_GT (sendingBytesPerSecond, 20000.0);
+}
+} // namespace
+
+#include "platform/midi/AlsaMidiDriver.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+namespace
+{
+std::vector<platform::midi::MidiDeviceInfo> frameworkList (const juce::Array<juce::MidiDeviceInfo>& available)
+{
+    std::vector<platform::midi::MidiDeviceInfo> devices;
+    for (const auto& device : available)
+        devices.push_back ({ device.name, device.identifier });
+    platform::midi::numberDuplicateNames (devices);
+    return devices;
+}
+
+// With a sequencer or without one (as on a machine without sound devices), the driver's lists are
+// the framework's, position for position.
+TEST (MidiAlsaDriver, AgreesWithTheFrameworksLists)
+{
+    auto driver = platform::midi::createAlsaMidiDriver();
+    EXPECT_EQ (driver->getInputDevices(), frameworkList (juce::MidiInput::getAvailableDevices()));
+    EXPECT_EQ (driver->getOutputDevices(), frameworkList (juce::MidiOutput::getAvailableDevices()));
+}
+
+TEST (MidiAlsaDriver, RefusesADeviceItDoesNotKnow)
+{
+    auto driver = platform::midi::createAlsaMidiDriver();
+    EXPECT_EQ (driver->openOutput ({ "Nothing", "not-a-port" }), nullptr);
+}
+} // namespace

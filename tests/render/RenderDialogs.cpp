@@ -1,0 +1,349 @@
+// Renders every dialog, the picture buttons, the main tabs and the menu bar into PNG files, in
+// English or in Japanese, so that a person can look at them:
+//
+//     build/release/tests/librarian_render_dialogs build/release/rendered-dialogs en
+//     build/release/tests/librarian_render_dialogs build/release/rendered-dialogs ja
+//
+// One language per run, as in the program: the framework caches laid-out texts by font, and a font
+// of the default face would keep the letter positions of the previous language's face.
+//
+// It also measures every text against the room its control gives it and fails when one does not
+// fit (the framework would squeeze or cut it), or when a text draws nothing at all.
+#include "application/CQLXResource.h"
+#include "application/CurrentLanguageModel.h"
+#include "application/PreferencesData.h"
+#include "application/UiSetup.h"
+#include "support/ImageInspection.h"
+#include "ui/AboutComponent.h"
+#include "ui/AlertDialog.h"
+#include "ui/DefaultLookAndFeel.h"
+#include "ui/FontLibrary.h"
+#include "ui/ImageTextButton.h"
+#include "ui/Pictures.h"
+#include "ui/PreferencesEditComponent.h"
+#include "ui/PresetInformationEditComponent.h"
+#include "ui/WarningDialogs.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+using application::UiLanguage;
+
+struct ExamplePorts final : ui::MidiPortNameSource
+{
+    // A Japanese device name shows in the English interface through the fallback face.
+    static juce::String japaneseName() { return juce::String::fromUTF8 ("USB MIDI キーボード"); }
+    juce::StringArray getInputPortNames() override { return { "pindo sample MIDI 1", japaneseName() }; }
+    juce::StringArray getOutputPortNames() override { return { "pindo sample MIDI 1" }; }
+};
+
+class Renderer
+{
+public:
+    Renderer (const juce::File& folderToWrite, UiLanguage languageToUse)
+        : folder (folderToWrite), language (languageToUse)
+    {
+        folder.createDirectory();
+    }
+
+    // The dialog in the framework's window frame with its title bar, as the user sees it.
+    void renderDialog (const juce::String& name, juce::Component& content, const juce::String& title)
+    {
+        juce::DialogWindow window (title, juce::Colour (0xff333333), true, false);
+        window.setUsingNativeTitleBar (false);
+        window.setContentNonOwned (&content, true);
+        write (name, window.createComponentSnapshot (window.getLocalBounds()));
+        checkTexts (name, content);
+        window.clearContentComponent();
+    }
+
+    void write (const juce::String& name, const juce::Image& image)
+    {
+        const auto file = folder.getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, out))
+            fail (name, "could not write " + file.getFullPathName());
+    }
+
+    void fail (const juce::String& where, const juce::String& what)
+    {
+        std::fprintf (stderr, "%s/%s: %s\n", languageName(), where.toRawUTF8(), what.toRawUTF8());
+        ++failures;
+    }
+
+    int failures = 0;
+
+private:
+    const char* languageName() const { return language == UiLanguage::japanese ? "ja" : "en"; }
+
+    // Every text of the content's controls against the width its control leaves for it.
+    void checkTexts (const juce::String& dialog, juce::Component& content)
+    {
+        for (auto* child : content.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+
+            juce::String text;
+            juce::Font font;
+            float room = 0.0f;
+
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+            {
+                text = label->getText();
+                font = label->getLookAndFeel().getLabelFont (*label);
+                const auto border = label->getBorderSize();
+                room = (float) (label->getWidth() - border.getLeftAndRight());
+            }
+            else if (auto* toggle = dynamic_cast<juce::ToggleButton*> (child))
+            {
+                text = toggle->getButtonText();
+                const float fontSize = juce::jmin (15.0f, (float) toggle->getHeight() * 0.75f);
+                font = juce::Font (fontSize);
+                room = (float) (toggle->getWidth() - (int) (fontSize * 1.1f) - 5 - 2);
+            }
+            else if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            {
+                text = button->getButtonText();
+                font = button->getLookAndFeel().getTextButtonFont (*button, button->getHeight());
+                room = (float) (button->getWidth() - 8);
+            }
+            else if (auto* list = dynamic_cast<juce::ComboBox*> (child))
+            {
+                for (int i = 0; i < list->getNumItems(); ++i)
+                    checkText (dialog, list->getItemText (i), list->getLookAndFeel().getComboBoxFont (*list),
+                               (float) (list->getWidth() - 30 - 10));
+                continue;
+            }
+            else
+            {
+                continue;
+            }
+
+            checkText (dialog, text, font, room);
+        }
+    }
+
+    void checkText (const juce::String& dialog, const juce::String& text, const juce::Font& font, float room)
+    {
+        if (text.trim().isEmpty())
+            return;
+
+        const auto width = font.getStringWidthFloat (text);
+        if (width > room + 0.5f)
+            fail (dialog, "\"" + text + "\" needs " + juce::String (width, 1) + " pixels, has " + juce::String (room, 1));
+
+        juce::Image image (juce::Image::ARGB, (int) width + 4, (int) font.getHeight() + 4, true);
+        {
+            juce::Graphics g (image);
+            g.setColour (juce::Colours::white);
+            g.setFont (font);
+            g.drawSingleLineText (text, 2, (int) font.getAscent() + 2);
+        }
+        if (! testsupport::hasInk (image, juce::Colours::transparentBlack))
+            fail (dialog, "\"" + text + "\" draws nothing in " + font.getTypefaceName());
+    }
+
+    juce::File folder;
+    UiLanguage language;
+};
+
+// The application's start-up choices for one language, as the program makes them.
+void setUpLanguage (UiLanguage language, juce::LookAndFeel& defaultLookAndFeel)
+{
+    CQLXResource::setLanguageForTesting (language);
+    CQLXResource::resetInstanceForTesting();
+    x58064_application::CurrentLanguageModel::resetInstanceForTesting();
+    ui::FontLibrary::resetInstanceForTesting();
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+
+    x58064_application::chooseUiLanguage();
+    x58064_application::chooseUiFont (juce::Font::findAllTypefaceNames(), defaultLookAndFeel);
+    x58064_application::setUpFontTable();
+    x58064_application::installJapaneseJuceStrings();
+}
+
+void renderPictureButtons (Renderer& renderer)
+{
+    using ui::pictures::PictureState;
+    juce::Image strip (juce::Image::ARGB, 3 * 88 + 8, 2 * 32 + 8, true);
+    juce::Graphics g (strip);
+    g.fillAll (juce::Colour (0xff111111));
+
+    const PictureState states[] = { PictureState::normal, PictureState::mouseOver, PictureState::pressed };
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 2; ++row)
+        {
+            ui::ImageTextButton button (row == 0 ? "Send Button" : "Receive Button");
+            const auto picture = row == 0 ? ui::pictures::sendButtonPicture (states[column])
+                                          : ui::pictures::receiveButtonPicture (states[column]);
+            button.setImages (false, true, false, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
+            button.setButtonText ({});
+            button.setBounds (0, 0, 72, 24);
+            g.drawImageAt (button.createComponentSnapshot (button.getLocalBounds()), 8 + column * 88, 8 + row * 32);
+        }
+    renderer.write ("picture-buttons", strip);
+}
+
+void renderMainTabs (Renderer& renderer)
+{
+    TabBarButtonComponentLookAndFeel tabLook;
+    juce::TabbedComponent tabs (juce::TabbedButtonBar::TabsAtTop);
+    tabs.setTabBarDepth (30);
+    tabs.addTab ("PATTERNS", juce::Colour (0xff222222), new juce::Component(), true);
+    tabs.addTab ("SAMPLES", juce::Colour (0xff222222), new juce::Component(), true);
+    for (int i = 0; i < 2; ++i)
+        tabs.getTabbedButtonBar().getTabButton (i)->setLookAndFeel (&tabLook);
+    tabs.setBounds (0, 0, 400, 60);
+
+    renderer.write ("main-tabs", tabs.createComponentSnapshot (tabs.getLocalBounds()));
+    tabs.setCurrentTabIndex (1);
+    renderer.write ("main-tabs-samples", tabs.createComponentSnapshot (tabs.getLocalBounds()));
+
+    for (int i = 0; i < 2; ++i)
+        tabs.getTabbedButtonBar().getTabButton (i)->setLookAndFeel (nullptr);
+}
+
+// The header picture with the memory-usage label (dark text) and bar where the main window lays
+// them out, at the two widths the window takes: 870 on the first start, 940 later.
+void renderHeader (Renderer& renderer)
+{
+    for (const int width : { 870, 940 })
+    {
+        juce::Image image (juce::Image::ARGB, width, 85, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff111111));
+        g.drawImage (ui::pictures::headerPicture(), { 0.0f, 0.0f, 940.0f, 85.0f }, juce::RectanglePlacement::centred);
+
+        juce::Label label ("memory usage label", CQLXResource::GetLocalizableString ("MemoryUsageBarLabel"));
+        label.setFont (juce::Font (15.0f, juce::Font::plain).withTypefaceStyle ("Regular"));
+        x58064_ui::DefaultLookAndFeel::keepOwnFont (label);
+        label.setColour (juce::Label::textColourId, juce::Colour (0xff000000));
+        label.setBounds (width - 300, 26, 118, 24);
+        double progress = 0.42;
+        juce::ProgressBar bar (progress);
+        bar.setBounds (width - 180, 28, 150, 24);
+
+        for (juce::Component* part : { static_cast<juce::Component*> (&label), static_cast<juce::Component*> (&bar) })
+            g.drawImageAt (part->createComponentSnapshot (part->getLocalBounds()), part->getX(), part->getY());
+
+        renderer.write ("header-" + juce::String (width), image);
+    }
+}
+
+void renderMenuBar (Renderer& renderer, x58064_ui::DefaultLookAndFeel& lookAndFeel)
+{
+    const char* const keys[] = { "MenuCategoryFile", "MenuCategoryEdit", "MenuCategoryMidi", "MenuCategoryOption" };
+    juce::MenuBarComponent bar;
+    juce::Image image (juce::Image::ARGB, 300, 20, true);
+    juce::Graphics g (image);
+    lookAndFeel.drawMenuBarBackground (g, 300, 20, false, bar);
+
+    int x = 0;
+    for (int item = 0; item < 4; ++item)
+    {
+        const auto text = CQLXResource::GetLocalizableString (keys[item]);
+        const int width = lookAndFeel.getMenuBarItemWidth (bar, item, text);
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (x, 0);
+        g.reduceClipRegion (0, 0, width, 20);
+        lookAndFeel.drawMenuBarItem (g, width, 20, item, text, false, item == 1, false, bar);
+        if (lookAndFeel.getPopupMenuFont().getStringWidthFloat (text) > (float) width)
+            renderer.fail ("menu-bar", "\"" + text + "\" is wider than its item");
+        x += width;
+    }
+    renderer.write ("menu-bar", image);
+}
+
+int renderAll (const juce::File& outputFolder, UiLanguage language)
+{
+    x58064_ui::DefaultLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    setUpLanguage (language, lookAndFeel);
+    Renderer renderer (outputFolder.getChildFile (language == UiLanguage::japanese ? "ja" : "en"), language);
+    const auto text = [] (const char* key) { return CQLXResource::GetLocalizableString (key); };
+
+    {
+        AlertDialogComponent box (alertOk, text ("MidiCommunicationErrorMessageBroken"));
+        renderer.renderDialog ("alert-ok", box, text ("CommonErrorDialogTitle"));
+    }
+    {
+        AlertDialogComponent box (alertOkCancel, text ("MultiLoadSamplesWarningDialogDetails"));
+        renderer.renderDialog ("alert-ok-cancel", box, text ("MultiLoadSamplesWarningDialogTitle"));
+    }
+    {
+        AlertDialogComponent box (alertYesNoCancel, text ("FileDiscardCheckMessage"));
+        renderer.renderDialog ("alert-yes-no-cancel", box, text ("CommonApplicationName"));
+    }
+    {
+        WriteWarningComponent warning;
+        renderer.renderDialog ("write-warning", warning, text ("WriteWarningDialogTitle"));
+    }
+    {
+        DownsamplingWarningComponent warning;
+        renderer.renderDialog ("downsampling-warning", warning, text ("ImportSamplesDownsampleWarningDialogTitle"));
+    }
+    {
+        DownmixDialogComponent downmix;
+        renderer.renderDialog ("stereo-choice", downmix, text ("ImportSamplesStereoWarningDialogTitle"));
+    }
+    {
+        PresetInformationEditComponent information;
+        renderer.renderDialog ("preset-information", information, text ("PresetInformationEditTitle"));
+    }
+    {
+        ExamplePorts ports;
+        auto& stored = *x58064_preferences::PreferencesData::getInstance();
+        stored.setPreferenceDefaults();
+        stored.setBoolValue (x58064_preferences::keys::MidiPortAutoScan, false);
+        stored.setStringValue (x58064_preferences::keys::MidiInPort, ExamplePorts::japaneseName());
+        stored.setStringValue (x58064_preferences::keys::MidiOutPort, "pindo sample MIDI 1");
+        PreferencesEditComponent preferences (ports);
+        renderer.renderDialog ("preferences", preferences, text ("PreferencesDialogTitle"));
+    }
+    {
+        AboutComponent about;
+        renderer.renderDialog ("about", about, text ("AboutDialogTitle"));
+    }
+
+    renderPictureButtons (renderer);
+    renderMainTabs (renderer);
+    renderHeader (renderer);
+    renderMenuBar (renderer, lookAndFeel);
+
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    return renderer.failures;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    // Keep the preferences this program touches away from the user's own.
+    const auto configFolder = juce::File::createTempFile ("render-config");
+    configFolder.createDirectory();
+    setenv ("XDG_CONFIG_HOME", configFolder.getFullPathName().toRawUTF8(), 1);
+
+    const juce::File outputFolder (juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "rendered-dialogs"));
+    const juce::String languageCode (argc > 2 ? argv[2] : "en");
+    if (languageCode != "en" && languageCode != "ja")
+    {
+        std::fprintf (stderr, "usage: %s [output folder] [en|ja]\n", argv[0]);
+        return 2;
+    }
+    const int failures = renderAll (outputFolder, languageCode == "ja" ? UiLanguage::japanese : UiLanguage::english);
+
+    x58064_preferences::PreferencesData::resetInstanceForTesting();
+    configFolder.deleteRecursively();
+
+    std::printf ("Pictures written to %s\n", outputFolder.getFullPathName().toRawUTF8());
+    return failures == 0 ? 0 : 1;
+}
