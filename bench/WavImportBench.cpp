@@ -15,7 +15,7 @@ namespace
 struct MixEveryFile final : x58064_file::SampleImportQuestions
 {
     bool confirmDownsampling() override { return true; }
-    int chooseDownmix() override { return x58064_file::DownmixMonoMix; }
+    int chooseDownmix() override { return downmixMonoMix; }
 };
 
 double secondsSince (std::chrono::steady_clock::time_point start)

@@ -11,6 +11,6 @@ bool PreferencesSampleImportSettings::shouldWarnBeforeDownsampling() const
 
 int PreferencesSampleImportSettings::getRememberedDownmix() const
 {
-    return x58064_preferences::PreferencesData::getInstance()->getIntValue (x58064_preferences::keys::RememberDownmix, DownmixAsk);
+    return x58064_preferences::PreferencesData::getInstance()->getIntValue (x58064_preferences::keys::RememberDownmix, downmixAsk);
 }
 } // namespace x58064_file

@@ -127,14 +127,14 @@ int SampleFileImporter::readStream (juce::InputStream& input, const juce::String
     if (header.numChannels > 1)
     {
         auto choice = settings.getRememberedDownmix();
-        if (choice == DownmixAsk)
+        if (choice == downmixAsk)
             choice = questions.chooseDownmix();
 
-        if (choice == DownmixAsk || choice == DownmixCancel)
+        if (choice == downmixAsk || choice == downmixCancel)
             return file::ReadErrorCancelled;
 
-        selection.channel = choice == DownmixKeepRight ? 1 : 0;
-        selection.mixFirstTwo = choice == DownmixMonoMix;
+        selection.channel = choice == downmixKeepRight ? 1 : 0;
+        selection.mixFirstTwo = choice == downmixMonoMix;
     }
 
     if (header.numFrames == 0)

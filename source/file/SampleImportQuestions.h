@@ -1,18 +1,9 @@
 #pragma once
 
+#include "ui/DownmixChoice.h"
+
 namespace x58064_file
 {
-/** What to do with a file of more than one channel; also the stored value of the "RememberDownmix"
-    preference (0 to 3). */
-enum DownmixChoice : int
-{
-    DownmixAsk = 0,       ///< preference only: ask every time (also what a dialog closed with Escape gives)
-    DownmixKeepLeft = 1,  ///< keep channel 0
-    DownmixKeepRight = 2, ///< keep channel 1
-    DownmixMonoMix = 3,   ///< mix channels 0 and 1
-    DownmixCancel = 4     ///< dialog result only: cancel the import
-};
-
 /** The two settings of the WAV import, as the preferences hold them:
     "WarnBeforeDownsampling" (bool, true when absent) and "RememberDownmix" (int, 0 when absent). */
 class SampleImportSettings
@@ -44,7 +35,7 @@ public:
 struct FixedSampleImportSettings final : SampleImportSettings
 {
     bool warnBeforeDownsampling = true;
-    int rememberedDownmix = DownmixAsk;
+    int rememberedDownmix = downmixAsk;
 
     bool shouldWarnBeforeDownsampling() const override { return warnBeforeDownsampling; }
     int getRememberedDownmix() const override { return rememberedDownmix; }

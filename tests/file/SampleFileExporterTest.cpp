@@ -82,7 +82,7 @@ TEST_F (SampleFileExporterTest, RoundTripKeepsValuesAuthorAndComment)
     struct NoQuestions final : SampleImportQuestions
     {
         bool confirmDownsampling() override { return false; }
-        int chooseDownmix() override { return DownmixCancel; }
+        int chooseDownmix() override { return downmixCancel; }
     } questions;
     FixedSampleImportSettings settings;
     x58064_data::SampleData imported;

@@ -26,7 +26,7 @@ constexpr uint16_t floatTag = 3;
 struct ScriptedQuestions final : SampleImportQuestions
 {
     bool allowDownsampling = true;
-    int downmix = DownmixKeepLeft;
+    int downmix = downmixKeepLeft;
     int timesAskedToDownsample = 0;
     int timesAskedToDownmix = 0;
 
@@ -221,7 +221,7 @@ TEST_P (SoxGeneratedWav, ImportsAsTheConversionPrescribes)
                0);
 
     settings.warnBeforeDownsampling = false;
-    settings.rememberedDownmix = DownmixMonoMix;
+    settings.rememberedDownmix = downmixMonoMix;
     ASSERT_EQ (import (wavFile), 0);
 
     std::vector<int16_t> expected;
@@ -340,14 +340,14 @@ TEST_F (SampleFileImporterTest, ChannelChoices)
         int expectedQuestions;
     };
     const Case cases[] = {
-        { DownmixKeepLeft, 0, 0, { 1000, -1000 }, 0 },
-        { DownmixKeepRight, 0, 0, { 3000, -2999 }, 0 },
-        { DownmixMonoMix, 0, 0, { 2000, -1999 }, 0 }, // -1999.5 in the upper 16 bits rounds up
+        { downmixKeepLeft, 0, 0, { 1000, -1000 }, 0 },
+        { downmixKeepRight, 0, 0, { 3000, -2999 }, 0 },
+        { downmixMonoMix, 0, 0, { 2000, -1999 }, 0 }, // -1999.5 in the upper 16 bits rounds up
         { 7, 0, 0, { 1000, -1000 }, 0 },              // an unknown stored value keeps the left channel
-        { DownmixAsk, DownmixKeepRight, 0, { 3000, -2999 }, 1 },
-        { DownmixAsk, DownmixCancel, 2, {}, 1 },
-        { DownmixAsk, DownmixAsk, 2, {}, 1 }, // the dialog closed without a choice
-        { DownmixCancel, 0, 2, {}, 0 },
+        { downmixAsk, downmixKeepRight, 0, { 3000, -2999 }, 1 },
+        { downmixAsk, downmixCancel, 2, {}, 1 },
+        { downmixAsk, downmixAsk, 2, {}, 1 }, // the dialog closed without a choice
+        { downmixCancel, 0, 2, {}, 0 },
     };
 
     for (const auto& c : cases)
@@ -365,7 +365,7 @@ TEST_F (SampleFileImporterTest, ChannelChoices)
 TEST_F (SampleFileImporterTest, AsksEveryTimeWhileNoChoiceIsRemembered)
 {
     const auto stereo = makeWav (pcmTag, 2, 31250, 16, bytesOf16 ({ 1, 2 }));
-    questions.downmix = DownmixKeepLeft;
+    questions.downmix = downmixKeepLeft;
     ASSERT_EQ (importBytes (stereo), 0);
     ASSERT_EQ (importBytes (stereo), 0);
     EXPECT_EQ (questions.timesAskedToDownmix, 2);
@@ -374,12 +374,12 @@ TEST_F (SampleFileImporterTest, AsksEveryTimeWhileNoChoiceIsRemembered)
 TEST_F (SampleFileImporterTest, SettingsComeFromThePreferencesByDefault)
 {
     auto& preferences = *x58064_preferences::PreferencesData::getInstance();
-    preferences.setIntValue (x58064_preferences::keys::RememberDownmix, DownmixKeepRight);
+    preferences.setIntValue (x58064_preferences::keys::RememberDownmix, downmixKeepRight);
     preferences.setBoolValue (x58064_preferences::keys::WarnBeforeDownsampling, false);
     writeFile (folder / "stereo.wav", makeWav (pcmTag, 2, 48000, 16, bytesOf16 ({ 1000, 3000 })));
 
     const auto code = SampleFileImporter (sample, questions).read (folder / "stereo.wav");
-    preferences.setIntValue (x58064_preferences::keys::RememberDownmix, DownmixAsk);
+    preferences.setIntValue (x58064_preferences::keys::RememberDownmix, downmixAsk);
     preferences.setBoolValue (x58064_preferences::keys::WarnBeforeDownsampling, true);
 
     ASSERT_EQ (code, 0);
@@ -389,7 +389,7 @@ TEST_F (SampleFileImporterTest, SettingsComeFromThePreferencesByDefault)
 
 TEST_F (SampleFileImporterTest, ChannelsBeyondTheSecondAreIgnoredWhenMixing)
 {
-    settings.rememberedDownmix = DownmixMonoMix;
+    settings.rememberedDownmix = downmixMonoMix;
     ASSERT_EQ (importBytes (makeWav (pcmTag, 3, 31250, 16, bytesOf16 ({ 100, 300, 30000 }))), 0);
     EXPECT_EQ (valuesOf (sample), (std::vector<int16_t> { 200 }));
 }
@@ -534,7 +534,7 @@ TEST_F (SampleFileImporterTest, SixtyFourChannelsAndAWideExtensibleFormatAreRead
                                           "64", "-L", rawFile.getFullPathName(), wavFile.getFullPathName() }),
                0);
 
-    settings.rememberedDownmix = DownmixKeepRight;
+    settings.rememberedDownmix = downmixKeepRight;
     ASSERT_EQ (import (wavFile), 0);
     EXPECT_EQ (valuesOf (sample), (std::vector<int16_t> { 1, 1001, 2001 }));
 }
