@@ -4,7 +4,7 @@
 #include "support/FreshPreferences.h"
 #include "support/ScratchFolder.h"
 #include "ui/WarningDialogs.h"
-#include "../file/WavTestFiles.h"
+#include "file/WavTestFiles.h"
 
 #include <gtest/gtest.h>
 

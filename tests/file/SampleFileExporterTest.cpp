@@ -2,7 +2,7 @@
 #include "file/SampleFileImporter.h"
 #include "platform/FileSystem.h"
 #include "support/ScratchFolder.h"
-#include "WavTestFiles.h"
+#include "file/WavTestFiles.h"
 
 #include <gtest/gtest.h>
 

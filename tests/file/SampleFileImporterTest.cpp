@@ -2,7 +2,7 @@
 #include "application/PreferencesData.h"
 #include "file/SampleFileImporter.h"
 #include "support/ScratchFolder.h"
-#include "WavTestFiles.h"
+#include "file/WavTestFiles.h"
 
 #include <gtest/gtest.h>
 
