@@ -149,6 +149,23 @@ bool nestsDeeperThan (const std::string& input, int maxDepth)
 
     return false;
 }
+
+// JUCE's parser never gets past a processing instruction that text follows inside an element
+// ("<a><?pi?>text</a>"): it adds empty text elements until memory runs out. The documents the
+// system writes hold none but the XML declaration at their start.
+bool hasProcessingInstructionAfterDeclaration (const std::string& input)
+{
+    auto position = input.find ("<?");
+    if (position == std::string::npos)
+        return false;
+
+    const bool isLeading = input.find_first_not_of (" \t\r\n\xef\xbb\xbf") == position;
+    if (! isLeading)
+        return true;
+
+    position = input.find ("?>", position);
+    return position != std::string::npos && input.find ("<?", position) != std::string::npos;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text)
@@ -161,7 +178,7 @@ std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text)
 
     const auto input = text.toStdString();
 
-    if (nestsDeeperThan (input, maxNestingDepth))
+    if (nestsDeeperThan (input, maxNestingDepth) || hasProcessingInstructionAfterDeclaration (input))
         return nullptr;
 
     juce::XmlDocument document (protectTextForParser (input));

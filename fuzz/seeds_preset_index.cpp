@@ -1,0 +1,38 @@
+// Writes a small seed corpus for fuzz_preset_index: index files as the preset folder writes them,
+// one with hostile names, one of another root, and broken ones.
+
+#include <juce_core/juce_core.h>
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: seeds_preset_index FOLDER\n";
+        return 2;
+    }
+
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    if (! folder.createDirectory())
+        return 1;
+
+    const juce::String header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
+    const juce::StringArray seeds {
+        header + "<qarnet2_PresetInformation/>\r\n",
+        header + "<qarnet2_PresetInformation>\r\n  <Preset>\r\n    <DataID>Factory Presets</DataID>\r\n"
+                 "    <File>Factory Presets.iqarnetpreset</File>\r\n  </Preset>\r\n"
+                 "  <Preset>\r\n    <DataID>My Kit</DataID>\r\n    <File>My Kit.iqarnetpreset</File>\r\n  </Preset>\r\n"
+                 "</qarnet2_PresetInformation>\r\n",
+        "<qarnet2_PresetInformation><Preset><DataID>../x</DataID><File>../x.iqarnetpreset</File></Preset>"
+        "<Preset><DataID>~root</DataID><File>/etc/passwd</File></Preset><Preset><File>..</File></Preset>"
+        "</qarnet2_PresetInformation>",
+        "<Other><preset><dataid>a</dataid><file>a.iqarnetpreset</file></preset></Other>",
+        "<qarnet2_PresetInformation><Preset><DataID>",
+    };
+
+    for (int i = 0; i < seeds.size(); ++i)
+        if (! folder.getChildFile ("index" + juce::String (i) + ".xml").replaceWithText (seeds[i]))
+            return 1;
+    return 0;
+}

@@ -1,0 +1,293 @@
+#include "file/PresetFileManager.h"
+
+#include "application/PreferencesData.h"
+#include "data/PresetData.h"
+#include "data/XmlText.h"
+#include "file/ContainerFiles.h"
+#include "file/ZipLibraryFile.h"
+#include "platform/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace x58064_file
+{
+namespace
+{
+const char* const indexRootTag = "qarnet2_PresetInformation";
+const char* const presetTag = "Preset";
+const char* const dataIDTag = "DataID";
+const char* const fileTag = "File";
+
+const char* const fallbackStem = "Preset";
+
+// The longest file name the file system takes, in UTF-8 bytes.
+constexpr int maxFileNameBytes = 255;
+
+// Index files larger than this are not ours: each entry takes a hundred bytes or so.
+constexpr size_t maxIndexBytes = 4 * 1024 * 1024;
+
+// The most a preset file may hold: no more than its entries may inflate to.
+constexpr size_t maxPresetFileBytes = file::MemoryBasedZipUncompressor::defaultMaxTotalBytes;
+
+juce::String textOfChild (const juce::XmlElement& entry, const char* name)
+{
+    const auto* child = data::findChildIgnoringCase (entry, name);
+    return child != nullptr ? child->getAllSubText() : juce::String();
+}
+
+// True when both paths lead to the very same file on disk (links followed).
+bool isSameFileOnDisk (const juce::File& a, const juce::File& b)
+{
+    struct stat first {}, second {};
+    return ::stat (a.getFullPathName().toRawUTF8(), &first) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &second) == 0
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Cuts a text to at most maxBytes of UTF-8 without splitting a character.
+juce::String cutToUtf8Bytes (const juce::String& text, int maxBytes)
+{
+    auto result = text;
+    while (static_cast<int> (result.getNumBytesAsUTF8()) > maxBytes)
+        result = result.dropLastCharacters (1);
+    return result;
+}
+
+// The identifier with separators, control characters and a leading "~" replaced, cut so that the
+// suffix and the extension still fit.
+juce::String makeFileName (const juce::String& dataID, const juce::String& suffix)
+{
+    juce::String stem;
+    for (auto character : dataID)
+    {
+        const bool unfit = character == '/' || character == '\\' || character < 0x20 || character == 0x7f;
+        stem += juce::String::charToString (unfit ? juce::juce_wchar ('_') : character);
+    }
+
+    if (stem.startsWithChar ('~'))
+        stem = "_" + stem.substring (1);
+    if (stem.isEmpty() || stem == "." || stem == "..")
+        stem = fallbackStem;
+
+    const auto ending = suffix + installedPresetFileExtension;
+    return cutToUtf8Bytes (stem, maxFileNameBytes - static_cast<int> (ending.getNumBytesAsUTF8())) + ending;
+}
+
+std::unique_ptr<juce::XmlElement> makeEmptyIndex() { return std::make_unique<juce::XmlElement> (indexRootTag); }
+} // namespace
+
+//==============================================================================
+PresetFileManager::PresetFileManager()
+    : PresetFileManager (x58064_preferences::PreferencesData::getPreferencesFolder().getChildFile (presetDataFolderName))
+{
+}
+
+PresetFileManager::PresetFileManager (const juce::File& presetFolder) : folder (presetFolder)
+{
+    loadIndex();
+}
+
+PresetFileManager::~PresetFileManager() = default;
+
+juce::File PresetFileManager::getPresetDataFolder() const
+{
+    if (folder.getFullPathName().isEmpty() || platform::getFileKind (folder) == platform::FileKind::missing)
+        folder.createDirectory();
+    return folder;
+}
+
+juce::File PresetFileManager::getIndexFile() const
+{
+    return getPresetDataFolder().getChildFile (presetIndexFileName);
+}
+
+void PresetFileManager::loadIndex()
+{
+    index = makeEmptyIndex();
+
+    juce::MemoryBlock bytes;
+    if (platform::readWholeFile (getIndexFile(), bytes, maxIndexBytes) != platform::ReadStatus::ok)
+        return;
+
+    juce::String text;
+    if (! data::decodeUtf8 (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize(), text))
+        return;
+
+    if (auto parsed = data::parseXmlFromOutside (text))
+        index = std::move (parsed);
+}
+
+bool PresetFileManager::saveIndex() const
+{
+    const auto text = data::xmlToText (*index);
+    return platform::replaceFileContent (getIndexFile(), text.toRawUTF8(), text.getNumBytesAsUTF8())
+        == platform::ReplaceStatus::replaced;
+}
+
+int PresetFileManager::getNumPresets() const
+{
+    int count = 0;
+    for (const auto* entry : index->getChildIterator())
+        count += entry->isTextElement() ? 0 : 1;
+    return count;
+}
+
+const juce::XmlElement* PresetFileManager::getEntry (int number) const
+{
+    // The parser keeps the text between the elements; only elements are entries.
+    for (const auto* entry : index->getChildIterator())
+        if (! entry->isTextElement() && number-- == 0)
+            return entry;
+    return nullptr;
+}
+
+juce::String PresetFileManager::getPresetFileName (int number) const
+{
+    const auto* entry = getEntry (number);
+    if (entry == nullptr)
+        return {};
+
+    const auto name = textOfChild (*entry, fileTag);
+    return resolveFileName (name) != juce::File() ? name : juce::String();
+}
+
+juce::File PresetFileManager::getPresetFile (int number) const
+{
+    return resolveFileName (getPresetFileName (number));
+}
+
+bool PresetFileManager::hasPreset (const juce::String& dataID) const
+{
+    return findEntry (dataID) != nullptr;
+}
+
+const juce::XmlElement* PresetFileManager::findEntry (const juce::String& dataID) const
+{
+    for (const auto* entry : index->getChildIterator())
+        if (const auto* id = data::findChildIgnoringCase (*entry, dataIDTag); id != nullptr && id->getAllSubText().equalsIgnoreCase (dataID))
+            return entry;
+    return nullptr;
+}
+
+juce::File PresetFileManager::resolveFileName (const juce::String& name) const
+{
+    // One plain name: no separator, nothing that getChildFile reads as a path of its own.
+    if (name.isEmpty() || name == "." || name == ".." || name.containsAnyOf ("/\\") || name.startsWithChar ('~')
+        || name.containsChar (0))
+        return {};
+
+    const auto file = folder.getChildFile (name);
+    return file.getParentDirectory() == folder ? file : juce::File();
+}
+
+juce::String PresetFileManager::makeInstalledFileName (const juce::String& dataID)
+{
+    return makeFileName (dataID, {});
+}
+
+juce::String PresetFileManager::makeUnusedFileName (const juce::String& dataID) const
+{
+    // Identifiers that differ only in characters a name cannot hold would share a file: the later
+    // one gets a number.
+    const auto isUsed = [this] (const juce::String& name)
+    {
+        for (const auto* entry : index->getChildIterator())
+            if (textOfChild (*entry, fileTag).equalsIgnoreCase (name))
+                return true;
+        return false;
+    };
+
+    auto name = makeInstalledFileName (dataID);
+    for (int number = 2; isUsed (name); ++number)
+        name = makeFileName (dataID, " " + juce::String (number));
+    return name;
+}
+
+//==============================================================================
+bool PresetFileManager::importPresetFile (const juce::File& file)
+{
+    // The bytes are read once: those that were checked are those installed.
+    juce::MemoryBlock bytes;
+    if (platform::readWholeFile (file, bytes, maxPresetFileBytes) != platform::ReadStatus::ok)
+        return false;
+
+    x58064_data::PresetData preset;
+    if (PresetFileReader (preset).readFromMemory (bytes.getData(), bytes.getSize()) != file::ReadErrorNoError)
+        return false;
+
+    return installBytes (file, bytes, preset.information.dataID);
+}
+
+bool PresetFileManager::installBytes (const juce::File& source, const juce::MemoryBlock& bytes, const juce::String& dataID)
+{
+    const auto presetFolder = getPresetDataFolder();
+
+    if (const auto* entry = findEntry (dataID))
+    {
+        // Replaced in place, safely: a failed copy keeps the installed preset.
+        const auto target = resolveFileName (textOfChild (*entry, fileTag));
+        if (target == juce::File())
+            return false;
+        if (isSameFileOnDisk (source, target))
+            return true;
+        return platform::replaceFileContent (target, bytes.getData(), bytes.getSize()) == platform::ReplaceStatus::replaced;
+    }
+
+    const auto name = makeUnusedFileName (dataID);
+    const auto target = presetFolder.getChildFile (name);
+    if (target.getParentDirectory() != presetFolder)
+        return false;
+
+    const bool isSource = isSameFileOnDisk (source, target);
+    if (! isSource && platform::replaceFileContent (target, bytes.getData(), bytes.getSize()) != platform::ReplaceStatus::replaced)
+        return false;
+
+    auto* entry = index->createNewChildElement (presetTag);
+    data::addTextChild (*entry, dataIDTag, dataID);
+    data::addTextChild (*entry, fileTag, name);
+
+    if (saveIndex())
+        return true;
+
+    // The index on disk does not list it: take it back, so that memory and disk agree.
+    index->removeChildElement (entry, true);
+    if (! isSource)
+        platform::removeFile (target);
+    return false;
+}
+
+bool PresetFileManager::importPresetFromMemory (const void* data, size_t size)
+{
+    // A temporary file of our own, made exclusively in the user's own folder: nobody else can
+    // have it open or have put something in its place.
+    auto pattern = getPresetDataFolder().getChildFile (".install-XXXXXX").getFullPathName().toStdString();
+    const auto descriptor = ::mkstemp (pattern.data());
+    if (descriptor < 0)
+        return false;
+
+    const juce::File temporary (pattern);
+    const auto* bytes = static_cast<const char*> (data);
+    bool written = true;
+    for (size_t done = 0; done < size && written;)
+    {
+        const auto result = ::write (descriptor, bytes + done, size - done);
+        written = result > 0;
+        done += written ? static_cast<size_t> (result) : 0;
+    }
+    written = ::close (descriptor) == 0 && written;
+
+    const auto installed = written && importPresetFile (temporary);
+    ::unlink (pattern.c_str());
+    return installed;
+}
+
+bool PresetFileManager::deletePresetDataFolder()
+{
+    if (platform::getFileKind (folder) != platform::FileKind::folder)
+        return false;
+
+    index = makeEmptyIndex();
+    return folder.deleteRecursively();
+}
+} // namespace x58064_file

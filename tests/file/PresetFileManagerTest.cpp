@@ -1,0 +1,265 @@
+#include "application/PreferencesData.h"
+#include "data/PresetData.h"
+#include "file/ContainerFiles.h"
+#include "file/PresetFileManager.h"
+#include "platform/FileSystem.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+
+using x58064_file::PresetFileManager;
+
+juce::MemoryBlock presetBytes (const juce::String& dataID, const juce::String& programName)
+{
+    x58064_data::PresetData preset;
+    preset.initialize();
+    preset.information.dataID = dataID;
+    preset.information.name = "Preset " + dataID;
+    preset.getProgramData (0).setName (programName);
+    juce::MemoryBlock bytes;
+    EXPECT_EQ (x58064_file::PresetFileWriter (preset).writeToMemory (bytes), 0);
+    return bytes;
+}
+
+juce::String programNameIn (const juce::File& installed)
+{
+    x58064_data::PresetData preset;
+    EXPECT_EQ (x58064_file::PresetFileReader (preset).read (installed), 0) << installed.getFullPathName();
+    return preset.getProgramData (0).information.name;
+}
+
+class PresetFileManagerTest : public ::testing::Test
+{
+protected:
+    testsupport::ScratchFolder scratch;
+    juce::File presetFolder = scratch / "Preset Data";
+    PresetFileManager manager { presetFolder };
+
+    juce::File writePreset (const juce::String& fileName, const juce::String& dataID, const juce::String& programName)
+    {
+        const auto file = scratch / fileName;
+        const auto bytes = presetBytes (dataID, programName);
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        return file;
+    }
+
+    juce::StringArray installedNames() const
+    {
+        auto names = juce::StringArray();
+        for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+            names.add (file.getFileName());
+        names.sort (false);
+        return names;
+    }
+};
+
+TEST_F (PresetFileManagerTest, InstallsACopyAndListsItInTheIndex)
+{
+    EXPECT_EQ (manager.getNumPresets(), 0);
+    const auto source = writePreset ("mine.qarnetpreset", "My Kit", "First");
+    ASSERT_TRUE (manager.importPresetFile (source));
+
+    ASSERT_EQ (manager.getNumPresets(), 1);
+    EXPECT_EQ (manager.getPresetFileName (0), "My Kit.iqarnetpreset");
+    EXPECT_EQ (manager.getPresetFile (0), presetFolder.getChildFile ("My Kit.iqarnetpreset"));
+    EXPECT_EQ (programNameIn (manager.getPresetFile (0)), "First");
+    EXPECT_TRUE (manager.hasPreset ("my kit"));
+    EXPECT_FALSE (manager.hasPreset ("My Kit 2"));
+
+    // The index on disk says the same.
+    const auto index = juce::parseXML (manager.getIndexFile());
+    ASSERT_NE (index, nullptr);
+    EXPECT_EQ (index->getTagName(), "qarnet2_PresetInformation");
+    EXPECT_EQ (index->getChildElement (0)->getChildByName ("DataID")->getAllSubText(), "My Kit");
+    EXPECT_EQ (index->getChildElement (0)->getChildByName ("File")->getAllSubText(), "My Kit.iqarnetpreset");
+    EXPECT_TRUE (manager.getIndexFile().loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"));
+
+    // Changing the original afterwards changes nothing installed.
+    ASSERT_TRUE (source.deleteFile());
+    PresetFileManager reloaded (presetFolder);
+    ASSERT_EQ (reloaded.getNumPresets(), 1);
+    EXPECT_EQ (programNameIn (reloaded.getPresetFile (0)), "First");
+}
+
+TEST_F (PresetFileManagerTest, TheSameIdentifierInOtherLetterCaseReplacesTheInstalledFile)
+{
+    ASSERT_TRUE (manager.importPresetFile (writePreset ("a.qarnetpreset", "Drums", "Old")));
+    ASSERT_TRUE (manager.importPresetFile (writePreset ("b.qarnetpreset", "DRUMS", "New")));
+    ASSERT_TRUE (manager.importPresetFile (writePreset ("b.qarnetpreset", "DRUMS", "New")));
+
+    ASSERT_EQ (manager.getNumPresets(), 1);
+    EXPECT_EQ (manager.getPresetFileName (0), "Drums.iqarnetpreset");
+    EXPECT_EQ (programNameIn (manager.getPresetFile (0)), "New");
+    EXPECT_EQ (installedNames(), (juce::StringArray { "Drums.iqarnetpreset", "PresetFileInformation.xml" }));
+}
+
+TEST_F (PresetFileManagerTest, ImportingAnInstalledFileItselfChangesNothing)
+{
+    ASSERT_TRUE (manager.importPresetFile (writePreset ("a.qarnetpreset", "Kit", "One")));
+    const auto installed = manager.getPresetFile (0);
+    const auto before = installed.getLastModificationTime();
+
+    ASSERT_TRUE (manager.importPresetFile (installed));
+
+    // Also through a link: the same file on disk, whatever its path says.
+    const auto link = scratch / "link.qarnetpreset";
+    ASSERT_EQ (::symlink (installed.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (manager.importPresetFile (link));
+
+    EXPECT_EQ (manager.getNumPresets(), 1);
+    EXPECT_EQ (installed.getLastModificationTime(), before);
+    EXPECT_EQ (programNameIn (installed), "One");
+}
+
+TEST_F (PresetFileManagerTest, InstalledNamesNeverLeaveTheFolder)
+{
+    struct Case
+    {
+        const char* dataID;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "../x", ".._x.iqarnetpreset" },
+        { "/tmp/x", "_tmp_x.iqarnetpreset" },
+        { "a\\b", "a_b.iqarnetpreset" },
+        { "", "Preset.iqarnetpreset" },
+        { ".", "Preset.iqarnetpreset" },
+        { "..", "Preset.iqarnetpreset" },
+        { "~root", "_root.iqarnetpreset" },
+        { "tab\there", "tab_here.iqarnetpreset" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (PresetFileManager::makeInstalledFileName (c.dataID), c.expected) << c.dataID;
+
+    const auto longName = PresetFileManager::makeInstalledFileName (juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), 200));
+    EXPECT_LE (longName.getNumBytesAsUTF8(), 255u);
+    EXPECT_TRUE (longName.endsWith (".iqarnetpreset"));
+
+    int number = 0;
+    for (const auto& c : cases)
+        ASSERT_TRUE (manager.importPresetFile (writePreset ("p" + juce::String (number++) + ".qarnetpreset", c.dataID, "x"))) << c.dataID;
+
+    // "." and ".." are other identifiers than "": each has its own file.
+    EXPECT_EQ (manager.getNumPresets(), 8);
+    EXPECT_EQ (installedNames().size(), 9);
+    EXPECT_TRUE (installedNames().contains ("Preset 2.iqarnetpreset"));
+    EXPECT_EQ ((scratch.listNames()), (juce::StringArray { "Preset Data", "p0.qarnetpreset", "p1.qarnetpreset", "p2.qarnetpreset",
+                                                          "p3.qarnetpreset", "p4.qarnetpreset", "p5.qarnetpreset",
+                                                          "p6.qarnetpreset", "p7.qarnetpreset" }));
+    EXPECT_FALSE (juce::File ("/tmp/x.iqarnetpreset").exists());
+}
+
+TEST_F (PresetFileManagerTest, IndexNamesThatAreNotPlainFileNamesAreNeverUsed)
+{
+    presetFolder.createDirectory();
+    ASSERT_TRUE (presetFolder.getChildFile ("PresetFileInformation.xml")
+                     .replaceWithText ("<qarnet2_PresetInformation>"
+                                       "<Preset><DataID>Evil</DataID><File>../outside.iqarnetpreset</File></Preset>"
+                                       "<Preset><DataID>Absolute</DataID><File>/tmp/abs.iqarnetpreset</File></Preset>"
+                                       "<Preset><File>no-id.iqarnetpreset</File></Preset>"
+                                       "<Preset><DataID>NoFile</DataID></Preset>"
+                                       "</qarnet2_PresetInformation>"));
+    PresetFileManager loaded (presetFolder);
+
+    ASSERT_EQ (loaded.getNumPresets(), 4);
+    EXPECT_EQ (loaded.getPresetFileName (0), "");
+    EXPECT_EQ (loaded.getPresetFile (0), juce::File());
+    EXPECT_EQ (loaded.getPresetFile (1), juce::File());
+    EXPECT_EQ (loaded.getPresetFileName (2), "no-id.iqarnetpreset");
+    EXPECT_EQ (loaded.getPresetFileName (3), "");
+    EXPECT_EQ (loaded.getPresetFileName (4), "");
+    EXPECT_FALSE (loaded.hasPreset (""));
+
+    EXPECT_FALSE (loaded.importPresetFile (writePreset ("evil.qarnetpreset", "EVIL", "x")));
+    EXPECT_FALSE ((scratch / "outside.iqarnetpreset").exists());
+}
+
+TEST_F (PresetFileManagerTest, DamagedOrForeignIndexFiles)
+{
+    presetFolder.createDirectory();
+    const auto indexFile = presetFolder.getChildFile ("PresetFileInformation.xml");
+
+    ASSERT_TRUE (indexFile.replaceWithText ("<qarnet2_PresetInformation><Preset>"));
+    EXPECT_EQ (PresetFileManager (presetFolder).getNumPresets(), 0);
+
+    ASSERT_TRUE (indexFile.replaceWithText ("<Other><Preset><DATAID>Kit</DATAID><file>Kit.iqarnetpreset</file></Preset></Other>"));
+    PresetFileManager foreign (presetFolder);
+    EXPECT_EQ (foreign.getNumPresets(), 1);
+    EXPECT_TRUE (foreign.hasPreset ("kit"));
+    EXPECT_EQ (foreign.getPresetFileName (0), "Kit.iqarnetpreset");
+}
+
+TEST_F (PresetFileManagerTest, UnreadablePresetsAreRefusedAndChangeNothing)
+{
+    const auto notAPreset = scratch / "bad.qarnetpreset";
+    ASSERT_TRUE (notAPreset.replaceWithText ("not a zip"));
+    EXPECT_FALSE (manager.importPresetFile (notAPreset));
+    EXPECT_FALSE (manager.importPresetFile (scratch / "missing.qarnetpreset"));
+    EXPECT_EQ (manager.getNumPresets(), 0);
+    EXPECT_FALSE (manager.getIndexFile().exists());
+}
+
+TEST_F (PresetFileManagerTest, AFailedIndexWriteIsReportedAndTakenBack)
+{
+    ASSERT_TRUE (manager.importPresetFile (writePreset ("a.qarnetpreset", "Kept", "x")));
+    const auto source = writePreset ("b.qarnetpreset", "Added", "y");
+
+    {
+        // The preset's copy is renamed into place, the index's rename fails.
+        int renames = 0;
+        platform::ScopedFileFaultForTesting fault ([&renames] (platform::FileStep step)
+                                                   { return step == platform::FileStep::rename && ++renames == 2; });
+        EXPECT_FALSE (manager.importPresetFile (source));
+    }
+
+    EXPECT_EQ (manager.getNumPresets(), 1);
+    EXPECT_FALSE (manager.hasPreset ("Added"));
+    EXPECT_EQ (installedNames(), (juce::StringArray { "Kept.iqarnetpreset", "PresetFileInformation.xml" }));
+    EXPECT_EQ (PresetFileManager (presetFolder).getNumPresets(), 1);
+}
+
+TEST_F (PresetFileManagerTest, AFailedReplacementKeepsTheInstalledPreset)
+{
+    ASSERT_TRUE (manager.importPresetFile (writePreset ("a.qarnetpreset", "Kit", "Old")));
+    {
+        platform::ScopedFileFaultForTesting fault ([] (platform::FileStep step) { return step == platform::FileStep::write; });
+        EXPECT_FALSE (manager.importPresetFile (writePreset ("b.qarnetpreset", "Kit", "New")));
+    }
+    EXPECT_EQ (programNameIn (manager.getPresetFile (0)), "Old");
+}
+
+TEST_F (PresetFileManagerTest, InstallingFromMemoryLeavesNoTemporaryFile)
+{
+    const auto bytes = presetBytes ("Factory Presets", "Beat");
+    ASSERT_TRUE (manager.importPresetFromMemory (bytes.getData(), bytes.getSize()));
+    EXPECT_EQ (installedNames(), (juce::StringArray { "Factory Presets.iqarnetpreset", "PresetFileInformation.xml" }));
+
+    const char garbage[] = "not a preset";
+    EXPECT_FALSE (manager.importPresetFromMemory (garbage, sizeof (garbage)));
+    EXPECT_EQ (installedNames(), (juce::StringArray { "Factory Presets.iqarnetpreset", "PresetFileInformation.xml" }));
+    EXPECT_FALSE (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("TempPresetData.qarnetpreset").exists());
+}
+
+TEST_F (PresetFileManagerTest, DeletingTheFolderRemovesEverything)
+{
+    ASSERT_TRUE (manager.importPresetFile (writePreset ("a.qarnetpreset", "Kit", "x")));
+    EXPECT_TRUE (manager.deletePresetDataFolder());
+    EXPECT_FALSE (presetFolder.exists());
+    EXPECT_EQ (manager.getNumPresets(), 0);
+    EXPECT_FALSE (manager.deletePresetDataFolder());
+}
+
+TEST (PresetFileManagerSingleton, KeepsItsFolderBesideThePreferences)
+{
+    const auto expected = x58064_preferences::PreferencesData::getPreferencesFolder().getChildFile ("Preset Data");
+    EXPECT_EQ (PresetFileManager::getInstance()->getPresetDataFolder(), expected);
+    EXPECT_TRUE (expected.isDirectory());
+    PresetFileManager::resetInstanceForTesting();
+}
+
+} // namespace
