@@ -225,8 +225,7 @@ void EmulatedInstrument::schedule (const std::vector<Bytes>& messages, std::uint
                 const auto end = std::min (message.size(), start + chunkSize);
                 const auto at = std::upper_bound (scheduled.begin(), scheduled.end(), due,
                                                   [] (std::uint32_t time, const Scheduled& item) { return std::int32_t (time - item.due) < 0; });
-                scheduled.insert (at, Scheduled { due, Bytes (message.begin() + std::ptrdiff_t (start), message.begin() + std::ptrdiff_t (end)),
-                                                  end == message.size() });
+                scheduled.insert (at, Scheduled { due, Bytes (message.begin() + std::ptrdiff_t (start), message.begin() + std::ptrdiff_t (end)) });
             }
         }
     }
@@ -374,7 +373,7 @@ void EmulatedInstrument::send (const std::vector<Bytes>& messages)
         for (std::size_t start = 0; start < message.size(); start += chunkSize)
         {
             const auto end = std::min (message.size(), start + chunkSize);
-            sendPiece ({ 0, Bytes (message.begin() + std::ptrdiff_t (start), message.begin() + std::ptrdiff_t (end)), end == message.size() });
+            sendPiece ({ 0, Bytes (message.begin() + std::ptrdiff_t (start), message.begin() + std::ptrdiff_t (end)) });
         }
 }
 
@@ -389,8 +388,7 @@ void EmulatedInstrument::sendPiece (const Scheduled& piece)
         in.send (piece.bytes.data(), piece.bytes.size());
     }
     const std::lock_guard<std::mutex> guard (scheduleLock);
-    if (piece.endsMessage)
-        ++messagesSent;
+    bytesSent += static_cast<std::int64_t> (piece.bytes.size());
     --sending;
 }
 
@@ -428,10 +426,10 @@ std::optional<std::uint32_t> EmulatedInstrument::getNextReplyTime()
     return scheduled.front().due;
 }
 
-int EmulatedInstrument::getNumMessagesSent()
+std::int64_t EmulatedInstrument::getNumBytesSent()
 {
     const std::lock_guard<std::mutex> guard (scheduleLock);
-    return messagesSent;
+    return bytesSent;
 }
 
 void EmulatedInstrument::timeAdvanced()

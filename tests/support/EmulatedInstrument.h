@@ -108,10 +108,10 @@ public:
     void clearBehaviours();
 
     // For a clock that runs the world: whether a reply is being sent or is due now, when the next
-    // delayed reply is due, how many messages were sent, and a nudge after the time moved on.
+    // delayed reply is due, how many bytes were sent, and a nudge after the time moved on.
     bool hasWorkNow();
     std::optional<std::uint32_t> getNextReplyTime();
-    int getNumMessagesSent();
+    std::int64_t getNumBytesSent();
     void timeAdvanced();
 
 private:
@@ -120,7 +120,6 @@ private:
     {
         std::uint32_t due;
         Bytes bytes;
-        bool endsMessage;
     };
 
     void heard (const std::uint8_t* bytes, std::size_t count);
@@ -154,7 +153,7 @@ private:
     std::condition_variable scheduleChanged;
     std::vector<Scheduled> scheduled; // by due time
     int sending = 0;
-    int messagesSent = 0;
+    std::int64_t bytesSent = 0;
     bool stopping = false;
     std::thread worker;
 };

@@ -96,11 +96,11 @@ struct InstrumentOnBus
     }
 
     // Nothing sent and not yet heard by the instrument, nothing due or being sent by it, and
-    // every message it sent has reached every listener of the port.
+    // every byte it sent has reached every listener of the port.
     bool isSettled()
     {
         auto& port = manager.getMidi();
-        if (port.IsSending() || instrument.hasWorkNow() || counter.heard.load() != instrument.getNumMessagesSent())
+        if (port.IsSending() || instrument.hasWorkNow() || counter.bytesHeard.load() != instrument.getNumBytesSent())
             return false;
         port.RemoveListener (nullptr); // waits until the port has finished calling its listeners
         return true;
@@ -108,8 +108,8 @@ struct InstrumentOnBus
 
     struct CountingListener : CQLXMidiListener
     {
-        void OnSysEx (CQLXMidi*, const CQLXMidiMessage&) override { ++heard; }
-        std::atomic<int> heard { 0 };
+        void OnSysExData (CQLXMidi*, int count, const std::uint8_t*) override { bytesHeard += count; }
+        std::atomic<std::int64_t> bytesHeard { 0 };
     };
 
     platform::midi::VirtualMidiBus bus;
