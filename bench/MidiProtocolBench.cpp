@@ -1,7 +1,7 @@
 #include "midi/MidiCommunicationTasks.h"
 #include "midi/MidiDeviceManager.h"
 #include "platform/midi/VirtualMidiBus.h"
-#include "support/EmulatedInstrument.h"
+#include "support/InstrumentOnBus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,54 +67,33 @@ void MidiSysExUnpack (benchmark::State& state)
 }
 BENCHMARK (MidiSysExUnpack)->Arg (7936)->Arg (1 << 20);
 
-// The emulated instrument on a virtual bus, on the real clock, with the device manager's port open.
+// The emulated instrument on a virtual bus, on the real clock.
 struct Setup
 {
-    Setup()
-    {
-        manager.setTargetFamilyCode (instrument::familyCode);
-        manager.setAutoScan (false);
-        manager.setInputPortName (emulated.inputName);
-        manager.setOutputPortName (emulated.outputName);
-    }
-
     platform::midi::VirtualMidiBus bus;
     platform::midi::MidiEnvironment environment { bus, bus, platform::Clock::getSystemClock() };
     testsupport::EmulatedInstrument emulated { bus, platform::Clock::getSystemClock() };
     midi::MidiDeviceManager manager { environment };
 };
 
+// One exchange after another; `Task` asks for item 7 with receive (7).
+template <typename Task>
 void MidiTaskRoundTrip (benchmark::State& state)
 {
     Setup setup;
-    if (! setup.manager.openPorts())
+    if (! testsupport::InstrumentOnBus::connect (setup.manager, setup.emulated))
     {
         state.SkipWithError ("the ports did not open");
         return;
     }
-    x58064_midi::SampleInfoReceiver receiver (x58064_midi::MidiConnection::of (setup.manager));
+    Task receiver (x58064_midi::MidiConnection::of (setup.manager));
     for (auto _ : state)
         if (receiver.receive (7) != midi::MidiCommunicationResult::noError)
             state.SkipWithError ("no reply");
     setup.manager.closePorts();
 }
-BENCHMARK (MidiTaskRoundTrip)->UseRealTime()->Unit (benchmark::kMicrosecond);
-
-void MidiTaskProgramRoundTrip (benchmark::State& state)
-{
-    Setup setup;
-    if (! setup.manager.openPorts())
-    {
-        state.SkipWithError ("the ports did not open");
-        return;
-    }
-    x58064_midi::ProgramDataReceiver receiver (x58064_midi::MidiConnection::of (setup.manager));
-    for (auto _ : state)
-        if (receiver.receive (3) != midi::MidiCommunicationResult::noError)
-            state.SkipWithError ("no reply");
-    setup.manager.closePorts();
-}
-BENCHMARK (MidiTaskProgramRoundTrip)->UseRealTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (MidiTaskRoundTrip, x58064_midi::SampleInfoReceiver)->UseRealTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (MidiTaskRoundTrip, x58064_midi::ProgramDataReceiver)->UseRealTime()->Unit (benchmark::kMicrosecond);
 
 double threadCpuMilliseconds()
 {
@@ -127,7 +106,7 @@ double threadCpuMilliseconds()
 void MidiTaskSilentWait (benchmark::State& state)
 {
     Setup setup;
-    setup.manager.openPorts();
+    testsupport::InstrumentOnBus::connect (setup.manager, setup.emulated);
     x58064_midi::SampleInfoReceiver receiver (x58064_midi::MidiConnection::of (setup.manager));
     double cpu = 0;
     for (auto _ : state)

@@ -1,10 +1,10 @@
+#include "MidiTestSupport.h"
+
 #include "data/ProgramData.h"
 #include "data/SampleData.h"
 #include "midi/SysExMessages.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 namespace
 {
@@ -25,14 +25,7 @@ Bytes unpacked (const Bytes& packedBytes, std::size_t count)
     return destination;
 }
 
-Bytes randomBytes (std::size_t count, unsigned seed)
-{
-    std::mt19937 random (seed);
-    Bytes bytes (count);
-    for (auto& byte : bytes)
-        byte = static_cast<std::uint8_t> (random());
-    return bytes;
-}
+using miditest::randomBytes;
 
 // Channel 5, the instrument's family code 0x0258: F0 7D 35 00 02 58.
 const Bytes header { 0xF0, 0x7D, 0x35, 0x00, 0x02, 0x58 };
@@ -68,7 +61,7 @@ TEST_P (MidiSysExPacking, PacksGroupsOfSevenBehindTheirTopBits)
     EXPECT_EQ (unpacked (expected, source.size()), source);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, MidiSysExPacking,
+INSTANTIATE_TEST_SUITE_P (Midi, MidiSysExPacking,
     ::testing::Values (
         PackingCase { {}, {} },
         PackingCase { { 0x80, 0x01, 0xFF }, { 0x05, 0x00, 0x01, 0x7F } },

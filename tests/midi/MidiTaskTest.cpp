@@ -1,9 +1,10 @@
+#include "MidiTestSupport.h"
+
 #include "midi/MidiCommunicationTasks.h"
 #include "support/InstrumentOnBus.h"
 
-#include <gtest/gtest.h>
 
-#include <random>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -12,14 +13,7 @@ using testsupport::EmulatedInstrument;
 using Behaviour = EmulatedInstrument::Behaviour;
 namespace Result = midi::MidiCommunicationResult;
 
-Bytes randomBytes (std::size_t count, unsigned seed)
-{
-    std::mt19937 random (seed);
-    Bytes bytes (count);
-    for (auto& byte : bytes)
-        byte = static_cast<std::uint8_t> (random());
-    return bytes;
-}
+using miditest::randomBytes;
 
 // A program block as a program record keeps it: the name terminator (byte 48) is 0.
 Bytes randomProgram (unsigned seed)
@@ -166,7 +160,7 @@ TEST_P (MidiTaskReplies, MapTheReplyToTheResult)
     EXPECT_EQ (instrument.getNumMessagesHeard(), 1) << "one message an exchange";
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, MidiTaskReplies, ::testing::Values (
+INSTANTIATE_TEST_SUITE_P (Midi, MidiTaskReplies, ::testing::Values (
     ReplyCase { "current program receive", 0x11, "dump", {}, Result::noError, 0 },
     ReplyCase { "current program receive", 0x11, "none", silent(), Result::timeout, 5000 },
     ReplyCase { "current program receive", 0x11, "refusal", refusing(), Result::refusedWhileReceiving, 0 },

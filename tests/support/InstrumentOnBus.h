@@ -77,16 +77,22 @@ struct InstrumentOnBus
 {
     InstrumentOnBus()
     {
-        manager.setTargetFamilyCode (instrument::familyCode);
-        manager.setAutoScan (false);
-        manager.setInputPortName (instrument.inputName);
-        manager.setOutputPortName (instrument.outputName);
         manager.getMidi().AddListener (&counter);
-        manager.openPorts();
+        connect (manager, instrument);
 
         clock.isSettled = [this] { return isSettled(); };
         clock.nextEvent = [this] { return instrument.getNextReplyTime(); };
         clock.timeAdvanced = [this] { instrument.timeAdvanced(); };
+    }
+
+    // Points the device manager at the instrument's ports and opens them.
+    static bool connect (midi::MidiDeviceManager& deviceManager, const EmulatedInstrument& emulated)
+    {
+        deviceManager.setTargetFamilyCode (instrument::familyCode);
+        deviceManager.setAutoScan (false);
+        deviceManager.setInputPortName (emulated.inputName);
+        deviceManager.setOutputPortName (emulated.outputName);
+        return deviceManager.openPorts();
     }
 
     ~InstrumentOnBus()
