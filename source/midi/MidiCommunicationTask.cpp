@@ -17,21 +17,21 @@ MidiConnection MidiConnection::of (midi::MidiDeviceManager& manager)
 MidiCommunicationTask::MidiCommunicationTask (const MidiConnection& connection)
     : port (connection.port), clock (connection.clock), familyCode (connection.familyCode)
 {
-    port.AddListener (this);
+    port.AddListener (&inbox);
 }
 
 MidiCommunicationTask::~MidiCommunicationTask()
 {
-    port.RemoveListener (this);
+    port.RemoveListener (&inbox);
 }
 
-void MidiCommunicationTask::OnSysEx (CQLXMidi*, const CQLXMidiMessage& message)
+void MidiCommunicationTask::Inbox::OnSysEx (CQLXMidi*, const CQLXMidiMessage& message)
 {
     queue.push (message);
     somethingArrived.signal();
 }
 
-void MidiCommunicationTask::OnSysExData (CQLXMidi*, int, const std::uint8_t*)
+void MidiCommunicationTask::Inbox::OnSysExData (CQLXMidi*, int, const std::uint8_t*)
 {
     ++partsArrived;
     somethingArrived.signal();
@@ -46,12 +46,12 @@ AnalyzedInformation MidiCommunicationTask::waitForReply (std::initializer_list<i
     };
 
     auto start = clock.getMillisecondCounter();
-    auto partsSeen = partsArrived.load();
+    auto partsSeen = inbox.partsArrived.load();
 
     for (;;)
     {
         CQLXMidiMessage message;
-        while (queue.pop (message))
+        while (inbox.queue.pop (message))
         {
             const auto number = analyzer.getDumpNumber (message.GetData(), message.GetLength());
             if (expectedNumber >= 0 && number >= 0 && number != expectedNumber)
@@ -62,7 +62,7 @@ AnalyzedInformation MidiCommunicationTask::waitForReply (std::initializer_list<i
                 return reply;
         }
 
-        const auto partsNow = partsArrived.load();
+        const auto partsNow = inbox.partsArrived.load();
         if (partsNow != partsSeen)
         {
             partsSeen = partsNow;
@@ -73,7 +73,7 @@ AnalyzedInformation MidiCommunicationTask::waitForReply (std::initializer_list<i
         if (elapsed >= timeoutMs)
             return AnalyzedInformation::empty();
 
-        clock.wait (somethingArrived, static_cast<int> (timeoutMs - elapsed));
+        clock.wait (inbox.somethingArrived, static_cast<int> (timeoutMs - elapsed));
     }
 }
 
@@ -87,7 +87,7 @@ int MidiCommunicationTask::exchange (const Bytes& message, std::initializer_list
         return Result::wrongTargetDevice;
     }
 
-    queue.clear();
+    inbox.queue.clear();
     port.Send (CQLXMidiMessage (message.data(), static_cast<std::uint32_t> (message.size())));
     reply = waitForReply (expectedKinds, timeoutMs, expectedDataCount, expectedNumber);
 

@@ -37,13 +37,13 @@ struct MidiConnection
 // exchange empties the queue, sends one message and waits for a reply of the kinds it expects.
 //
 // Threads: construction, exchanges and destruction on one thread (the process's); the port calls
-// the listener methods on its receive thread. Once the destructor has returned, the port no longer
-// calls the task.
-class MidiCommunicationTask : public CQLXMidiListener
+// the task's inbox on its receive thread. The inbox is a member, not a base, so that it leaves
+// the port before any part of the task is torn down.
+class MidiCommunicationTask
 {
 public:
     explicit MidiCommunicationTask (const MidiConnection& connection);
-    ~MidiCommunicationTask() override;
+    virtual ~MidiCommunicationTask();
 
     MidiCommunicationTask (const MidiCommunicationTask&) = delete;
     MidiCommunicationTask& operator= (const MidiCommunicationTask&) = delete;
@@ -73,16 +73,22 @@ protected:
     platform::Clock& getClock() const noexcept { return clock; }
 
 private:
-    void OnSysEx (CQLXMidi* source, const CQLXMidiMessage& message) override;
-    void OnSysExData (CQLXMidi* source, int count, const std::uint8_t* bytes) override;
+    // What the port's receive thread hands over: every complete exclusive message, and a count of
+    // the parts of exclusive messages, which tells that a long one is still arriving.
+    struct Inbox final : CQLXMidiListener
+    {
+        void OnSysEx (CQLXMidi* source, const CQLXMidiMessage& message) override;
+        void OnSysExData (CQLXMidi* source, int count, const std::uint8_t* bytes) override;
+
+        midi::MidiMessageQueue queue;
+        juce::WaitableEvent somethingArrived;
+        std::atomic<std::uint32_t> partsArrived { 0 };
+    };
 
     CQLXMidi& port;
     platform::Clock& clock;
     const int familyCode;
     int channel = 0;
-
-    midi::MidiMessageQueue queue;
-    juce::WaitableEvent somethingArrived;          // signalled by the receive thread
-    std::atomic<std::uint32_t> partsArrived { 0 }; // parts of exclusive messages heard so far
+    Inbox inbox;
 };
 } // namespace x58064_midi
