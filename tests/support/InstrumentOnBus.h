@@ -46,6 +46,8 @@ public:
                     return true;
                 continue;
             }
+            if (event.wait (0)) // what settled may have arrived meanwhile
+                return true;
             const auto next = nextEvent();
             if (next && std::int32_t (*next - end) < 0)
             {
