@@ -11,7 +11,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
         return 1;
-    const juce::File folder (juce::String (argv[1]));
+    const juce::File folder { juce::String (argv[1]) };
     const x58064_midi::SysExGenerator generator (0);
 
     x58064_data::SampleData sample;

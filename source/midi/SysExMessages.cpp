@@ -220,6 +220,8 @@ AnalyzedInformation AnalyzedInformation::analyzeMakerMessage (const std::uint8_t
 
         case function::sampleHeaderDump:
         {
+            if (! holdsSampleNumber)
+                return { Kind::brokenDump };
             auto header = unpackDump (Kind::sampleHeaderDump, readSampleNumber (bytes), 2, x58064_data::SampleInfoRecord::size);
             if (header.kind == Kind::brokenDump)
                 return header;

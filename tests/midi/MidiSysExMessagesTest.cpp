@@ -238,6 +238,7 @@ TEST (MidiSysExAnalyzer, DumpsShorterThanTheirFullSizeAreBroken)
     EXPECT_EQ (analyze (headerDump).kind, Kind::brokenDump);
 
     EXPECT_EQ (analyze (makerMessage ({ 0x4D })).kind, Kind::brokenDump);
+    EXPECT_EQ (analyze (makerMessage ({ 0x4E })).kind, Kind::brokenDump);
     EXPECT_EQ (analyze (makerMessage ({ 0x4F, 0x01 })).kind, Kind::brokenDump);
 }
 
