@@ -175,6 +175,8 @@ INSTANTIATE_TEST_SUITE_P (Midi, MidiTaskReplies, ::testing::Values (
     ReplyCase { "program receive", 0x1D, "none", silent(), Result::timeout, 5000 },
     ReplyCase { "program receive", 0x1D, "refusal", refusing(), Result::refusedWhileReceiving, 0 },
     ReplyCase { "program receive", 0x1D, "short dump", truncated(), Result::messageBroken, 0 },
+    ReplyCase { "program receive", 0x1D, "another family", [] { Behaviour b; b.wrongFamily = true; return b; }(), Result::timeout, 5000 },
+    ReplyCase { "program receive", 0x1D, "another maker", [] { Behaviour b; b.wrongMaker = true; return b; }(), Result::timeout, 5000 },
     ReplyCase { "program send", 0x4D, "acknowledgement", {}, Result::noError, 0 },
     ReplyCase { "program send", 0x4D, "none", silent(), Result::timeout, 3000 },
     ReplyCase { "program send", 0x4D, "refusal", refusing(), Result::refusedWhileWriting, 0 },
