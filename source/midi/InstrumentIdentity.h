@@ -26,10 +26,6 @@ constexpr bool isValidIdentityCode (int code)
 static_assert (isValidIdentityCode (familyCode), "both bytes of the family code are 7-bit values");
 static_assert (isValidIdentityCode (memberCode), "both bytes of the member code are 7-bit values");
 
-// What the instrument keeps: 16 programs and 200 samples.
-constexpr int numPrograms = 16;
-constexpr int numSamples = 200;
-
 // The instrument's sample memory: 1944 blocks; a sample of L frames takes (L + 8) / 2047 + 1 of
 // them (one when L + 10 fits 2048). The longest sample that fits takes them all.
 constexpr std::uint64_t sampleMemoryBlocks = 1944;
