@@ -343,6 +343,12 @@ bool CQLXMidi::Out (std::uint32_t length, const std::uint8_t* bytes)
     return true;
 }
 
+bool CQLXMidi::IsSending()
+{
+    const std::lock_guard<std::mutex> guard (bufferLock);
+    return ! pendingSends.empty();
+}
+
 bool CQLXMidi::ShortOut (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
 {
     const std::lock_guard<std::mutex> sendGuard (sendLock);

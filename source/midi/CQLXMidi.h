@@ -77,6 +77,9 @@ public:
 
     bool ShortOut (std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 
+    // True while a long message given to Out has not been sent completely.
+    bool IsSending();
+
     // Where failures are reported; writes nothing.
     static void Trace (const char* format, const char* text);
 

@@ -16,8 +16,15 @@ constexpr std::uint8_t manufacturerId = 0x7D;
 constexpr int familyCode = 0x0258;
 constexpr int memberCode = 0x0001;
 
-static_assert ((familyCode & 0x7F7F) == familyCode, "both bytes of the family code are 7-bit values");
-static_assert ((memberCode & 0x7F7F) == memberCode, "both bytes of the member code are 7-bit values");
+// Both bytes of a family or member code travel as MIDI data bytes; a code outside this range
+// could never match what the instrument sends.
+constexpr bool isValidIdentityCode (int code)
+{
+    return code >= 0 && (code & 0x7F7F) == code;
+}
+
+static_assert (isValidIdentityCode (familyCode), "both bytes of the family code are 7-bit values");
+static_assert (isValidIdentityCode (memberCode), "both bytes of the member code are 7-bit values");
 
 // The instrument's sample memory: 1944 blocks; a sample of L frames takes (L + 8) / 2047 + 1 of
 // them (one when L + 10 fits 2048). The longest sample that fits takes them all.

@@ -75,6 +75,9 @@ public:
 
     MidiDeviceScanner& getScanner() noexcept { return scanner; }
 
+    // The driver, ports and clock this manager works with.
+    platform::midi::MidiEnvironment& getEnvironment() noexcept { return environment; }
+
 private:
     void scanFinished() override;
 

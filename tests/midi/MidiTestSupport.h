@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +123,16 @@ inline Bytes makeExclusive (std::size_t size, std::uint8_t first = 0)
     for (std::size_t i = 1; i + 1 < size; ++i)
         bytes[i] = static_cast<std::uint8_t> ((first + i) & 0x7F);
     bytes.back() = 0xF7;
+    return bytes;
+}
+
+// `count` bytes of a fixed pseudo-random sequence.
+inline Bytes randomBytes (std::size_t count, unsigned seed)
+{
+    std::mt19937 random (seed);
+    Bytes bytes (count);
+    for (auto& byte : bytes)
+        byte = static_cast<std::uint8_t> (random());
     return bytes;
 }
 } // namespace miditest

@@ -1,0 +1,440 @@
+#include "MidiTestSupport.h"
+
+#include "midi/MidiCommunicationTasks.h"
+#include "support/InstrumentOnBus.h"
+
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace x58064_midi;
+using testsupport::EmulatedInstrument;
+using Behaviour = EmulatedInstrument::Behaviour;
+namespace Result = midi::MidiCommunicationResult;
+
+using miditest::randomBytes;
+
+// A program block as a program record keeps it: the name terminator (byte 48) is 0.
+Bytes randomProgram (unsigned seed)
+{
+    auto block = randomBytes (7936, seed);
+    block[48] = 0;
+    return block;
+}
+
+class MidiTaskTest : public ::testing::Test
+{
+protected:
+    MidiTaskTest()
+    {
+        EmulatedInstrument::Identity identity;
+        identity.channel = 6;
+        instrument.setIdentity (identity);
+    }
+
+    // Milliseconds on the clock since `start`.
+    std::uint32_t since (std::uint32_t start) const { return world.clock.now.load() - start; }
+    std::uint32_t now() const { return world.clock.now.load(); }
+
+    // Waits until every reply has reached the tasks.
+    void settle()
+    {
+        for (int i = 0; i < 5000 && ! world.isSettled(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    template <typename Task>
+    Task makeTask()
+    {
+        return Task (MidiConnection::of (world.manager));
+    }
+
+    testsupport::InstrumentOnBus world;
+    EmulatedInstrument& instrument = world.instrument;
+    MidiConnection connection = MidiConnection::of (world.manager);
+};
+
+//==============================================================================
+class MidiTaskDeviceInquiry : public MidiTaskTest
+{
+};
+
+TEST_F (MidiTaskDeviceInquiry, TakesTheChannelFromTheInstrumentsReply)
+{
+    DeviceInquiry inquiry (connection);
+    EXPECT_EQ (inquiry.inquire(), Result::noError);
+    EXPECT_EQ (inquiry.getChannel(), 6);
+    EXPECT_EQ (instrument.getLog(), (std::vector<Bytes> { { 0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7 } }));
+}
+
+TEST_F (MidiTaskDeviceInquiry, ChecksMakerAndFamilyButNotTheMember)
+{
+    struct Case { const char* name; Behaviour behaviour; int memberCode; int expected; std::uint32_t elapsed; };
+    const Case cases[] {
+        { "another member", {}, 0x0123, Result::noError, 0 },
+        { "another family", [] { Behaviour b; b.wrongFamily = true; return b; }(), 1, Result::wrongTargetDevice, 0 },
+        { "another maker", [] { Behaviour b; b.wrongMaker = true; return b; }(), 1, Result::wrongTargetDevice, 0 },
+        { "sixteen bytes", [] { Behaviour b; b.identityLengthChange = 1; return b; }(), 1, Result::timeout, 3000 },
+        { "fourteen bytes", [] { Behaviour b; b.identityLengthChange = -1; return b; }(), 1, Result::timeout, 3000 },
+        { "silent", [] { Behaviour b; b.silent = true; return b; }(), 1, Result::timeout, 3000 },
+    };
+    for (const auto& c : cases)
+    {
+        auto identity = instrument.getIdentity();
+        identity.memberCode = c.memberCode;
+        instrument.setIdentity (identity);
+        instrument.setBehaviour (EmulatedInstrument::deviceInquiry, c.behaviour);
+
+        DeviceInquiry inquiry (connection);
+        const auto start = now();
+        EXPECT_EQ (inquiry.inquire(), c.expected) << c.name;
+        EXPECT_EQ (since (start), c.elapsed) << c.name;
+        EXPECT_EQ (inquiry.getChannel(), c.expected == Result::noError ? 6 : 0) << c.name;
+    }
+}
+
+TEST_F (MidiTaskDeviceInquiry, AFamilyCodeThatCannotTravelSendsNothing)
+{
+    connection.familyCode = 0x0280;
+    DeviceInquiry inquiry (connection);
+    EXPECT_EQ (inquiry.inquire(), Result::wrongTargetDevice);
+    ProgramDataReceiver receiver (connection);
+    EXPECT_EQ (receiver.receive (0), Result::wrongTargetDevice);
+    EXPECT_EQ (instrument.getNumMessagesHeard(), 0);
+}
+
+//==============================================================================
+// Every exchange against every way the instrument can answer.
+struct ReplyCase
+{
+    const char* exchange;
+    int function; // of the request or dump the exchange sends
+    const char* reply;
+    Behaviour behaviour;
+    int expected;
+    std::uint32_t elapsed; // on the clock
+};
+
+Behaviour silent() { Behaviour b; b.silent = true; return b; }
+Behaviour refusing() { Behaviour b; b.refuse = true; return b; }
+Behaviour full() { Behaviour b; b.memoryFull = true; return b; }
+Behaviour truncated() { Behaviour b; b.truncateBy = 1; return b; }
+Behaviour late (std::uint32_t ms) { Behaviour b; b.delayMs = ms; return b; }
+
+std::ostream& operator<< (std::ostream& out, const ReplyCase& c) { return out << c.exchange << " / " << c.reply; }
+
+class MidiTaskReplies : public MidiTaskTest, public ::testing::WithParamInterface<ReplyCase>
+{
+protected:
+    int run (const char* exchange)
+    {
+        const std::string name (exchange);
+        x58064_data::SampleData sample;
+        sample.pcm.replace (randomBytes (200, 3));
+        sample.information.setLength (100);
+
+        if (name == "current program receive") return makeTask<CurrentProgramReceiver>().receive();
+        if (name == "current program send") return makeTask<CurrentProgramTransmitter>().transmit (x58064_data::ProgramData());
+        if (name == "program receive") return makeTask<ProgramDataReceiver>().receive (4);
+        if (name == "program send") return makeTask<ProgramDataTransmitter>().transmit (4, x58064_data::ProgramData());
+        if (name == "sample header receive") return makeTask<SampleInfoReceiver>().receive (4);
+        if (name == "sample data receive") return makeTask<SampleDataReceiver>().receive (4, 0);
+        if (name == "sample header send") return makeTask<SampleInfoTransmitter>().transmit (4, sample.information);
+        if (name == "sample data send") return makeTask<SampleDataTransmitter>().transmit (4, sample);
+        if (name == "sample delete") return makeTask<SampleDeleter>().deleteSample (4);
+        ADD_FAILURE() << "no exchange " << name;
+        return -1;
+    }
+};
+
+TEST_P (MidiTaskReplies, MapTheReplyToTheResult)
+{
+    const auto& c = GetParam();
+    instrument.setSample (4, "Four", Bytes (10, 0x11));
+    instrument.setBehaviour (c.function, c.behaviour);
+
+    const auto start = now();
+    EXPECT_EQ (run (c.exchange), c.expected);
+    EXPECT_EQ (since (start), c.elapsed);
+    EXPECT_EQ (instrument.getNumMessagesHeard(), 1) << "one message an exchange";
+}
+
+INSTANTIATE_TEST_SUITE_P (Midi, MidiTaskReplies, ::testing::Values (
+    ReplyCase { "current program receive", 0x11, "dump", {}, Result::noError, 0 },
+    ReplyCase { "current program receive", 0x11, "none", silent(), Result::timeout, 5000 },
+    ReplyCase { "current program receive", 0x11, "refusal", refusing(), Result::refusedWhileReceiving, 0 },
+    ReplyCase { "current program receive", 0x11, "short dump", truncated(), Result::messageBroken, 0 },
+    ReplyCase { "current program receive", 0x11, "late but in time", late (4999), Result::noError, 4999 },
+    ReplyCase { "current program receive", 0x11, "too late", late (5001), Result::timeout, 5000 },
+    ReplyCase { "current program send", 0x41, "acknowledgement", {}, Result::noError, 0 },
+    ReplyCase { "current program send", 0x41, "none", silent(), Result::timeout, 5000 },
+    ReplyCase { "current program send", 0x41, "refusal", refusing(), Result::refusedWhileWriting, 0 },
+    ReplyCase { "current program send", 0x41, "memory full (not expected)", full(), Result::timeout, 5000 },
+    ReplyCase { "program receive", 0x1D, "dump", {}, Result::noError, 0 },
+    ReplyCase { "program receive", 0x1D, "none", silent(), Result::timeout, 5000 },
+    ReplyCase { "program receive", 0x1D, "refusal", refusing(), Result::refusedWhileReceiving, 0 },
+    ReplyCase { "program receive", 0x1D, "short dump", truncated(), Result::messageBroken, 0 },
+    ReplyCase { "program receive", 0x1D, "another family", [] { Behaviour b; b.wrongFamily = true; return b; }(), Result::timeout, 5000 },
+    ReplyCase { "program receive", 0x1D, "another maker", [] { Behaviour b; b.wrongMaker = true; return b; }(), Result::timeout, 5000 },
+    ReplyCase { "program send", 0x4D, "acknowledgement", {}, Result::noError, 0 },
+    ReplyCase { "program send", 0x4D, "none", silent(), Result::timeout, 3000 },
+    ReplyCase { "program send", 0x4D, "refusal", refusing(), Result::refusedWhileWriting, 0 },
+    ReplyCase { "sample header receive", 0x1E, "dump", {}, Result::noError, 0 },
+    ReplyCase { "sample header receive", 0x1E, "none", silent(), Result::timeout, 5000 },
+    ReplyCase { "sample header receive", 0x1E, "refusal", refusing(), Result::refusedWhileReceiving, 0 },
+    ReplyCase { "sample header receive", 0x1E, "short dump", truncated(), Result::messageBroken, 0 },
+    ReplyCase { "sample header receive", 0x1E, "huge length", [] { Behaviour b; b.hugeSampleLength = true; return b; }(), Result::messageBroken, 0 },
+    ReplyCase { "sample data receive", 0x1F, "dump", {}, Result::noError, 0 },
+    ReplyCase { "sample data receive", 0x1F, "none", silent(), Result::timeout, 5000 },
+    ReplyCase { "sample data receive", 0x1F, "refusal", refusing(), Result::refusedWhileReceiving, 0 },
+    ReplyCase { "sample header send", 0x4E, "acknowledgement", {}, Result::noError, 0 },
+    ReplyCase { "sample header send", 0x4E, "none", silent(), Result::timeout, 3000 },
+    ReplyCase { "sample header send", 0x4E, "refusal", refusing(), Result::refusedWhileWriting, 0 },
+    ReplyCase { "sample header send", 0x4E, "memory full", full(), Result::memoryFull, 0 },
+    ReplyCase { "sample data send", 0x4F, "acknowledgement", {}, Result::noError, 0 },
+    ReplyCase { "sample data send", 0x4F, "none", silent(), Result::timeout, 10000 },
+    ReplyCase { "sample data send", 0x4F, "refusal", refusing(), Result::refusedWhileWriting, 0 },
+    ReplyCase { "sample delete", 0x4E, "acknowledgement", {}, Result::noError, 0 },
+    ReplyCase { "sample delete", 0x4E, "none", silent(), Result::timeout, 3000 },
+    ReplyCase { "sample delete", 0x4E, "refusal", refusing(), Result::refusedWhileWriting, 0 },
+    ReplyCase { "sample delete", 0x4E, "memory full", full(), Result::memoryFull, 0 }));
+
+//==============================================================================
+class MidiTaskTransfers : public MidiTaskTest
+{
+};
+
+TEST_F (MidiTaskTransfers, ProgramsTravelBothWays)
+{
+    const auto block = randomProgram (5);
+    instrument.setProgram (9, block);
+    auto receiver = makeTask<ProgramDataReceiver>();
+    receiver.setChannel (6);
+    ASSERT_EQ (receiver.receive (9), Result::noError);
+    EXPECT_TRUE (std::equal (block.begin(), block.end(), receiver.program.block.begin()));
+    EXPECT_EQ (instrument.getLog().back(), (Bytes { 0xF0, 0x7D, 0x36, 0x00, 0x02, 0x58, 0x1D, 0x09, 0xF7 }));
+
+    auto transmitter = makeTask<ProgramDataTransmitter>();
+    ASSERT_EQ (transmitter.transmit (2, receiver.program), Result::noError);
+    EXPECT_EQ (instrument.getProgram (2), block);
+
+    auto currentTransmitter = makeTask<CurrentProgramTransmitter>();
+    ASSERT_EQ (currentTransmitter.transmit (receiver.program), Result::noError);
+    EXPECT_EQ (instrument.getCurrentProgram(), block);
+    auto currentReceiver = makeTask<CurrentProgramReceiver>();
+    ASSERT_EQ (currentReceiver.receive(), Result::noError);
+    EXPECT_EQ (currentReceiver.program.block, receiver.program.block);
+}
+
+TEST_F (MidiTaskTransfers, SamplesTravelBothWaysWithinTheMemory)
+{
+    const auto pcm = randomBytes (30000, 6);
+    ASSERT_TRUE (instrument.setSample (150, "Snare", pcm, 40000, 20000));
+
+    auto headerReceiver = makeTask<SampleInfoReceiver>();
+    ASSERT_EQ (headerReceiver.receive (150), Result::noError);
+    EXPECT_EQ (headerReceiver.information.getName(), "Snare");
+    EXPECT_EQ (headerReceiver.information.getLength(), 15000u);
+    EXPECT_EQ (headerReceiver.information.getLevel(), 40000);
+    EXPECT_EQ (headerReceiver.information.getSpeed(), 20000);
+
+    auto dataReceiver = makeTask<SampleDataReceiver>();
+    ASSERT_EQ (dataReceiver.receive (150, pcm.size()), Result::noError);
+    EXPECT_EQ (dataReceiver.lastReply.payload, pcm);
+    EXPECT_EQ (dataReceiver.receive (150, pcm.size() + 2), Result::messageBroken) << "fewer bytes than the header promised";
+
+    x58064_data::SampleData sample;
+    sample.information = headerReceiver.information;
+    sample.pcm.replace (pcm);
+    ASSERT_EQ (makeTask<SampleInfoTransmitter>().transmit (3, sample.information), Result::noError);
+    ASSERT_EQ (makeTask<SampleDataTransmitter>().transmit (3, sample), Result::noError);
+    EXPECT_EQ (instrument.getSample (3).pcm, pcm);
+    EXPECT_EQ (instrument.getSample (3).record, instrument.getSample (150).record);
+    EXPECT_EQ (instrument.getBlocksUsed(), 2 * EmulatedInstrument::blocksFor (15000));
+
+    ASSERT_EQ (makeTask<SampleDeleter>().deleteSample (150), Result::noError);
+    EXPECT_EQ (instrument.getSample (150).getLength(), 0u);
+    EXPECT_EQ (instrument.getBlocksUsed(), EmulatedInstrument::blocksFor (15000));
+
+    // The rest of the memory is too small for a sample of the whole memory.
+    x58064_data::SampleInformation whole;
+    whole.setLength (static_cast<std::uint32_t> (instrument::longestSampleFrames));
+    EXPECT_EQ (makeTask<SampleInfoTransmitter>().transmit (4, whole), Result::memoryFull);
+}
+
+TEST_F (MidiTaskTransfers, ALongReplyKeepsTheWaitGoingWhileItArrives)
+{
+    // 40,000 bytes of PCM arrive in 23 chunks of at most 2,048 bytes.
+    const auto pcm = randomBytes (40000, 7);
+    instrument.setSample (1, "Long", pcm);
+
+    Behaviour slow;
+    slow.chunkPauseMs = 4000; // each pause within the time-out, the whole reply far beyond it
+    instrument.setBehaviour (0x1F, slow);
+    auto receiver = makeTask<SampleDataReceiver>();
+    const auto start = now();
+    ASSERT_EQ (receiver.receive (1, pcm.size()), Result::noError);
+    EXPECT_EQ (since (start), 22u * 4000);
+    EXPECT_EQ (receiver.lastReply.payload, pcm);
+
+    slow.chunkPauseMs = 5001;
+    instrument.setBehaviour (0x1F, slow);
+    EXPECT_EQ (receiver.receive (1, pcm.size()), Result::timeout);
+}
+
+TEST_F (MidiTaskTransfers, SampleDataSendWaitsOneSecondForEvery20000Bytes)
+{
+    EXPECT_EQ (replyTimeout::forSampleDataDump (150000), 10000u);
+    EXPECT_EQ (replyTimeout::forSampleDataDump (200000), 10000u);
+    EXPECT_EQ (replyTimeout::forSampleDataDump (260000), 13000u);
+    EXPECT_EQ (replyTimeout::forSampleDataDump (9095688), 454784u);
+
+    x58064_data::SampleData sample;
+    sample.pcm.replace (Bytes (227500, 0x40)); // 260,010 bytes packed
+    sample.information.setLength (113750);
+    instrument.setBehaviour (0x4F, silent());
+    const auto start = now();
+    EXPECT_EQ (makeTask<SampleDataTransmitter>().transmit (0, sample), Result::timeout);
+    EXPECT_EQ (since (start), 13000u);
+}
+
+//==============================================================================
+// Replies that belong to another request.
+class MidiTaskStaleReplies : public MidiTaskTest
+{
+};
+
+TEST_F (MidiTaskStaleReplies, ADumpOfAnotherNumberIsNotTaken)
+{
+    instrument.setProgram (5, randomProgram (8));
+    Behaviour wrong;
+    wrong.numberOffset = 1;
+    for (int function : { 0x1D, 0x1E, 0x1F })
+        instrument.setBehaviour (function, wrong);
+
+    EXPECT_EQ (makeTask<ProgramDataReceiver>().receive (4), Result::timeout);
+    EXPECT_EQ (makeTask<SampleInfoReceiver>().receive (4), Result::timeout);
+    EXPECT_EQ (makeTask<SampleDataReceiver>().receive (4, 0), Result::timeout);
+}
+
+TEST_F (MidiTaskStaleReplies, ALateProgramDoesNotLandInTheNextSlot)
+{
+    const auto zero = randomProgram (9), one = randomProgram (10);
+    instrument.setProgram (0, zero);
+    instrument.setProgram (1, one);
+    instrument.setBehaviourForMessage (1, late (5500)); // after the first wait has given up
+    instrument.setBehaviourForMessage (2, late (1000)); // and before the second reply
+
+    auto receiver = makeTask<ProgramDataReceiver>();
+    EXPECT_EQ (receiver.receive (0), Result::timeout);
+    ASSERT_EQ (receiver.receive (1), Result::noError);
+    EXPECT_TRUE (std::equal (one.begin(), one.end(), receiver.program.block.begin()));
+}
+
+TEST_F (MidiTaskStaleReplies, AnAcknowledgementLeftOverIsNotTakenForTheNextOne)
+{
+    Behaviour twice;
+    twice.duplicate = true;
+    instrument.setBehaviourForMessage (1, twice);
+    instrument.setBehaviourForMessage (2, refusing());
+
+    auto transmitter = makeTask<SampleInfoTransmitter>();
+    x58064_data::SampleInformation information;
+    EXPECT_EQ (transmitter.transmit (0, information), Result::noError);
+    settle(); // the second acknowledgement is in the queue now
+    EXPECT_EQ (transmitter.transmit (1, information), Result::refusedWhileWriting);
+}
+
+TEST_F (MidiTaskStaleReplies, OtherKindsAreDroppedWhileWaiting)
+{
+    instrument.setSample (2, "Two", Bytes (8, 1));
+    instrument.setBehaviour (0x1E, late (2000));
+    instrument.sendUnsolicited (Bytes { 0xF0, 0x7D, 0x36, 0x00, 0x02, 0x58, 0x23, 0xF7 }, 1000);
+
+    auto receiver = makeTask<SampleInfoReceiver>();
+    const auto start = now();
+    EXPECT_EQ (receiver.receive (2), Result::noError);
+    EXPECT_EQ (since (start), 2000u);
+    EXPECT_EQ (receiver.information.getName(), "Two");
+}
+
+//==============================================================================
+class MidiTaskResend : public MidiTaskTest
+{
+protected:
+    // The clock at each program request the instrument hears.
+    std::vector<std::uint32_t> requestTimes()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return times;
+    }
+
+    void recordRequests (Behaviour behaviour)
+    {
+        behaviour.onArrival = [this] { const std::lock_guard<std::mutex> guard (lock); times.push_back (now()); };
+        instrument.setBehaviour (0x1D, behaviour);
+    }
+
+    std::mutex lock;
+    std::vector<std::uint32_t> times;
+};
+
+TEST_F (MidiTaskResend, ResendsSixSecondsAfterASilentTryAndGivesUpAfterThree)
+{
+    recordRequests (silent());
+    auto receiver = makeTask<ProgramDataReceiver>();
+    const auto start = now();
+    EXPECT_EQ (receiver.receiveWithRetry (3), Result::timeout);
+    EXPECT_EQ (requestTimes(), (std::vector<std::uint32_t> { start, start + 6000, start + 12000, start + 18000 }));
+    EXPECT_EQ (since (start), 23000u);
+}
+
+TEST_F (MidiTaskResend, StopsAtTheFirstDump)
+{
+    recordRequests ({});
+    instrument.setBehaviourForMessage (1, refusing());
+    instrument.setBehaviourForMessage (2, truncated());
+    const auto block = randomProgram (11);
+    instrument.setProgram (3, block);
+
+    auto receiver = makeTask<ProgramDataReceiver>();
+    EXPECT_EQ (receiver.receiveWithRetry (3), Result::noError);
+    EXPECT_EQ (instrument.getNumMessagesHeard(), 3);
+    EXPECT_TRUE (std::equal (block.begin(), block.end(), receiver.program.block.begin()));
+}
+
+TEST_F (MidiTaskResend, ACancelBetweenTriesEndsIt)
+{
+    std::atomic<bool> cancelled { false };
+    Behaviour cancelOnArrival = silent();
+    cancelOnArrival.onArrival = [&] { cancelled = true; };
+    instrument.setBehaviour (0x1D, cancelOnArrival);
+
+    auto receiver = makeTask<ProgramDataReceiver>();
+    EXPECT_EQ (receiver.receiveWithRetry (3, [&] { return cancelled.load(); }), Result::canceled);
+    EXPECT_EQ (instrument.getNumMessagesHeard(), 1);
+}
+
+//==============================================================================
+TEST (MidiTaskLifetime, ATaskDestroyedWhileRepliesArriveIsNotCalledAgain)
+{
+    testsupport::InstrumentOnBus world;
+    world.instrument.setSample (0, "Big", randomBytes (200000, 12));
+    Behaviour flood;
+    flood.duplicate = true;
+    world.instrument.setBehaviour (0x1F, flood);
+    const auto request = SysExGenerator (0).createSampleDataRequest (0);
+
+    for (int i = 0; i < 10; ++i)
+    {
+        auto task = std::make_unique<SampleDataReceiver> (MidiConnection::of (world.manager));
+        world.manager.getMidi().Send (CQLXMidiMessage (request.data(), static_cast<std::uint32_t> (request.size())));
+        std::this_thread::sleep_for (std::chrono::microseconds (200 * i));
+        task.reset();
+    }
+    for (int i = 0; i < 10000 && ! world.isSettled(); ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    EXPECT_EQ (world.instrument.getNumMessagesHeard(), 10);
+}
+} // namespace
