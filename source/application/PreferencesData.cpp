@@ -1,5 +1,7 @@
 #include "application/PreferencesData.h"
 
+#include "data/XmlText.h"
+
 #include <cstdio>
 #include <limits>
 
@@ -37,9 +39,17 @@ std::unique_ptr<juce::XmlElement> readRoot (const juce::File& file)
     if (! file.existsAsFile() || file.getSize() > maxFileSize)
         return nullptr;
 
-    const auto text = file.loadFileAsString();
-    // Entity definitions only serve to blow up the parser's memory: no file of ours has them.
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
+    juce::MemoryBlock bytes;
+    juce::String text;
+    if (! file.loadFileAsData (bytes)
+        || ! data::decodeUtf8 (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize(), text))
+        return nullptr;
+
+    if (text[0] == 0xFEFF) // the byte-order mark some editors put first
+        text = text.substring (1);
+
+    // A damaged or foreign file must not hang or crash the parser at start-up.
+    if (! data::isSafeToParse (text))
         return nullptr;
 
     return juce::XmlDocument::parse (text);
