@@ -224,6 +224,22 @@ TEST_F (PreferencesTest, FileWithAByteOrderMarkIsRead)
     EXPECT_EQ (preferences().getStringValue (keys::MidiInPort, {}), juce::String::fromUTF8 ("\xe2\x91\xa0"));
 }
 
+TEST_F (PreferencesTest, SaveWritesThroughALinkedFile)
+{
+    // Preferences kept elsewhere (with the user's other settings) and linked into place.
+    const auto kept = folder.getFile().getChildFile ("kept.xml");
+    ASSERT_TRUE (kept.replaceWithText ("<PreferencesData><AutoReceive Value=\"0\"/></PreferencesData>"));
+    productFolder().createDirectory();
+    ASSERT_TRUE (kept.createSymbolicLink (preferencesFile(), false));
+
+    EXPECT_FALSE (preferences().getBoolValue (keys::AutoReceive, true));
+    preferences().setBoolValue (keys::AutoReceive, true);
+    ASSERT_TRUE (preferences().save());
+
+    EXPECT_TRUE (preferencesFile().isSymbolicLink());
+    EXPECT_TRUE (kept.loadFileAsString().contains ("<AutoReceive Value=\"1\"/>"));
+}
+
 TEST_F (PreferencesTest, FailedSaveLeavesTheOldFileWhole)
 {
     writeFile ("<PreferencesData><AutoReceive Value=\"0\"/></PreferencesData>");
