@@ -1,5 +1,7 @@
 #include "application/LocalizedStringTable.h"
 
+#include "data/XmlText.h"
+
 #include <limits>
 
 namespace application
@@ -31,8 +33,9 @@ std::unique_ptr<juce::XmlElement> LocalizedStringTable::parseXml (const void* da
 
     const auto text = juce::String::fromUTF8 (bytes, static_cast<int> (numBytes));
 
-    // A table never needs a document type, and the parser would expand its entities.
-    if (text.contains ("<!DOCTYPE"))
+    // A table never needs a document type (the parser would expand its entities), nor anything
+    // else the parser cannot take safely.
+    if (! data::isSafeToParse (text))
         return {};
 
     return juce::XmlDocument::parse (text);

@@ -1,6 +1,8 @@
 #include "application/PreferencesData.h"
 
-#include <cstdio>
+#include "data/XmlText.h"
+#include "platform/FileSystem.h"
+
 #include <limits>
 
 namespace x58064_preferences
@@ -14,7 +16,7 @@ constexpr const char* productFolder = "ZANT pindo sample Sound Librarian";
 constexpr const char* fileName = "PreferencesData.xml";
 
 // A preferences file is a few hundred bytes; anything far larger is not one of ours.
-constexpr juce::int64 maxFileSize = 1024 * 1024;
+constexpr size_t maxFileSize = 1024 * 1024;
 
 juce::File userConfigFolder()
 {
@@ -34,12 +36,17 @@ std::unique_ptr<juce::XmlElement> emptyRoot()
 
 std::unique_ptr<juce::XmlElement> readRoot (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maxFileSize)
+    juce::MemoryBlock bytes;
+    juce::String text;
+    if (platform::readWholeFile (file, bytes, maxFileSize) != platform::ReadStatus::ok
+        || ! data::decodeUtf8 (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize(), text))
         return nullptr;
 
-    const auto text = file.loadFileAsString();
-    // Entity definitions only serve to blow up the parser's memory: no file of ours has them.
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
+    if (text[0] == 0xFEFF) // the byte-order mark some editors put first
+        text = text.substring (1);
+
+    // A damaged or foreign file must not hang or crash the parser at start-up.
+    if (! data::isSafeToParse (text))
         return nullptr;
 
     return juce::XmlDocument::parse (text);
@@ -95,24 +102,13 @@ bool PreferencesData::save() const
     if (file == juce::File())
         return false;
 
-    // The whole file goes to a temporary file beside the target, which then replaces the target
-    // in one rename: a failed write leaves the old file as it was. (The framework's own writer
-    // falls back to copying over the target when the rename fails.)
-    const juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk())
-            return false;
-
-        // The default format: UTF-8 declaration, an empty line, two-space indentation, CR LF
-        // line ends, attributes wrapped at 60 columns.
-        root->writeTo (out, juce::XmlElement::TextFormat());
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return std::rename (temporary.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+    // The default format: UTF-8 declaration, an empty line, two-space indentation, CR LF line
+    // ends, attributes wrapped at 60 columns. The whole file goes to a new file beside the target
+    // (through a link, beside the file it names), which then replaces it in one rename: a failed
+    // write leaves the old file as it was.
+    const auto text = root->toString (juce::XmlElement::TextFormat());
+    return platform::replaceFileContent (file, text.toRawUTF8(), text.getNumBytesAsUTF8())
+        == platform::ReplaceStatus::replaced;
 }
 
 void PreferencesData::setPreferenceDefaults()

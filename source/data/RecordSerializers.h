@@ -72,7 +72,8 @@ private:
 };
 
 // Resets the sample, then applies the sub-sections in order; unknown tags are skipped.
-// SampleData::deserialize afterwards cuts the length to the PCM held and recomputes the MD5.
+// SampleData::deserialize afterwards cuts the length of a sample it read to the PCM held and
+// recomputes the MD5.
 class SampleDataDeserializer
 {
 public:

@@ -172,7 +172,11 @@ std::unique_ptr<data::SerializedData> SampleData::serialize() const
 bool SampleData::deserialize (const data::SerializedData& serializedData)
 {
     const auto result = SampleDataDeserializer (*this).deserialize (serializedData);
-    clampLengthToPcm();
+
+    // Only a sample that was read (in whole or in part) gets its length cut; an unread block
+    // leaves the sample as it was.
+    if (result == deserializeRead || result == deserializeRejectedInformation)
+        clampLengthToPcm();
     updateMD5();
     return result == deserializeRead;
 }

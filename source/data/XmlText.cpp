@@ -168,20 +168,24 @@ bool hasProcessingInstructionAfterDeclaration (const std::string& input)
 }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text)
+bool isSafeToParse (const juce::String& text)
 {
     // Far deeper than any document the system writes, far shallower than the stack allows.
     constexpr int maxNestingDepth = 256;
 
     if (text.containsIgnoreCase ("<!DOCTYPE"))
-        return nullptr;
+        return false;
 
     const auto input = text.toStdString();
+    return ! nestsDeeperThan (input, maxNestingDepth) && ! hasProcessingInstructionAfterDeclaration (input);
+}
 
-    if (nestsDeeperThan (input, maxNestingDepth) || hasProcessingInstructionAfterDeclaration (input))
+std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text)
+{
+    if (! isSafeToParse (text))
         return nullptr;
 
-    juce::XmlDocument document (protectTextForParser (input));
+    juce::XmlDocument document (protectTextForParser (text.toStdString()));
     document.setEmptyTextElementsIgnored (false);
     return document.getDocumentElement();
 }

@@ -20,11 +20,15 @@ std::vector<uint8_t> xmlToNulTerminatedUtf8 (const juce::XmlElement& element);
 // Decodes UTF-8 bytes up to the first NUL or the end; false when they are not valid UTF-8.
 bool decodeUtf8 (const uint8_t* bytes, size_t numBytes, juce::String& text);
 
+// Whether a document that came from outside may go to JUCE's parser: it has no document type
+// declaration (its entities could expand without bound), no processing instruction after the XML
+// declaration (the parser can loop for ever on one) and no element nested more than 256 deep (the
+// parser would run out of stack).
+bool isSafeToParse (const juce::String& text);
+
 // Parses a document that came from outside. Unlike JUCE's parser alone, it keeps text made only
 // of whitespace and the carriage returns in text, so that texts written with xmlToText read back
-// unchanged. A document type declaration is refused (its entities could expand without bound),
-// and so is a document nested more than 256 elements deep (the parser would run out of stack).
-// Null when the text does not parse.
+// unchanged. A document that is not isSafeToParse is refused. Null when the text does not parse.
 std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text);
 
 // The first child element whose tag equals the name, ignoring case; null when there is none.

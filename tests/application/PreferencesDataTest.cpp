@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -182,21 +184,29 @@ TEST_F (PreferencesTest, ForeignRootTagIsKept)
 
 TEST_F (PreferencesTest, MissingOrDamagedFilesGiveEmptyPreferences)
 {
+    const auto nestedTooDeeply = "<PreferencesData><MidiInPort Value=\"a\"/>" + juce::String::repeatedString ("<a>", 100000)
+                               + "</PreferencesData>";
     const char* damaged[] = {
         "",
         "<PreferencesData><MidiInPort Value=\"a\"/>", // cut short
         "not xml at all",
         "<?xml version=\"1.0\"?><!DOCTYPE p [<!ENTITY a \"aaaa\">]><PreferencesData><MidiInPort Value=\"&a;\"/></PreferencesData>",
+        // The framework's parser would loop for ever on this one and run out of stack on the next.
+        "<PreferencesData><MidiInPort Value=\"a\"><?pi?>text</MidiInPort></PreferencesData>",
+        nestedTooDeeply.toRawUTF8(),
+        "<PreferencesData><MidiInPort Value=\"\xe3\x81\"/></PreferencesData>", // not UTF-8
     };
     EXPECT_TRUE (preferences().load()); // no file at all
     EXPECT_EQ (preferences().getRoot().getNumChildElements(), 0);
 
     for (const auto* text : damaged)
     {
-        writeFile (text);
+        const auto shown = std::string (text).substr (0, 80);
+        productFolder().createDirectory();
+        ASSERT_TRUE (preferencesFile().replaceWithData (text, std::strlen (text))) << shown; // the bytes as they are
         EXPECT_TRUE (preferences().load());
-        EXPECT_EQ (preferences().getRoot().getTagName(), "PreferencesData") << text;
-        EXPECT_EQ (preferences().getRoot().getNumChildElements(), 0) << text;
+        EXPECT_EQ (preferences().getRoot().getTagName(), "PreferencesData") << shown;
+        EXPECT_EQ (preferences().getRoot().getNumChildElements(), 0) << shown;
         EXPECT_EQ (preferences().getStringValue (keys::MidiInPort, "absent"), "absent");
     }
 
@@ -204,6 +214,30 @@ TEST_F (PreferencesTest, MissingOrDamagedFilesGiveEmptyPreferences)
     preferences().setPreferenceDefaults();
     PreferencesData::resetInstanceForTesting();
     EXPECT_EQ (preferences().getIntValue (keys::ProgramListHeight, 0), 25);
+}
+
+TEST_F (PreferencesTest, FileWithAByteOrderMarkIsRead)
+{
+    const char text[] = "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<PreferencesData><MidiInPort Value=\"\xe2\x91\xa0\"/></PreferencesData>";
+    productFolder().createDirectory();
+    ASSERT_TRUE (preferencesFile().replaceWithData (text, sizeof (text) - 1));
+    EXPECT_EQ (preferences().getStringValue (keys::MidiInPort, {}), juce::String::fromUTF8 ("\xe2\x91\xa0"));
+}
+
+TEST_F (PreferencesTest, SaveWritesThroughALinkedFile)
+{
+    // Preferences kept elsewhere (with the user's other settings) and linked into place.
+    const auto kept = folder.getFile().getChildFile ("kept.xml");
+    ASSERT_TRUE (kept.replaceWithText ("<PreferencesData><AutoReceive Value=\"0\"/></PreferencesData>"));
+    productFolder().createDirectory();
+    ASSERT_TRUE (kept.createSymbolicLink (preferencesFile(), false));
+
+    EXPECT_FALSE (preferences().getBoolValue (keys::AutoReceive, true));
+    preferences().setBoolValue (keys::AutoReceive, true);
+    ASSERT_TRUE (preferences().save());
+
+    EXPECT_TRUE (preferencesFile().isSymbolicLink());
+    EXPECT_TRUE (kept.loadFileAsString().contains ("<AutoReceive Value=\"1\"/>"));
 }
 
 TEST_F (PreferencesTest, FailedSaveLeavesTheOldFileWhole)

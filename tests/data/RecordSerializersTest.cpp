@@ -276,6 +276,25 @@ TEST (SampleSerialization, LengthIsCutToThePcmHeld)
     }
 }
 
+TEST (SampleSerialization, UnreadBlockLeavesTheSampleAsItWas)
+{
+    // A record received without its PCM yet: its length lies beyond the PCM held.
+    SampleData sample;
+    const Bytes record { 'S', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                         100, 0, 0, 0, 0xFF, 0xFF, 0, 0x40 };
+    sample.information.setFromRecord (record.data(), record.size());
+    const auto before = sample;
+
+    auto otherTag = sampleWith ({ 1, 0 }, "<SampleInformation/>");
+    otherTag[3] = 's';
+    for (const auto& bytes : { otherTag, Bytes (20, 0xFF) })
+    {
+        EXPECT_FALSE (sample.deserialize (serializedFrom (bytes)));
+        EXPECT_EQ (sample, before);
+        EXPECT_EQ (sample.information.getLength(), 100u);
+    }
+}
+
 TEST (SampleSerialization, RejectedInformationKeepsTheSectionsBeforeIt)
 {
     const Bytes pcm { 1, 0, 2, 0 };
