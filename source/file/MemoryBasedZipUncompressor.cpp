@@ -75,13 +75,14 @@ juce::String decodeName (const std::uint8_t* bytes, std::size_t length)
     if (isCleanUtf8 (bytes, length))
         return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), static_cast<int> (length));
 
-    juce::String name;
+    // Made in one piece: appending to a juce::String one character at a time copies it each time.
+    std::vector<juce::juce_wchar> characters (length);
 
     for (std::size_t i = 0; i < length; ++i)
-        name << juce::String::charToString (bytes[i] != 0 && bytes[i] < 0x80 ? static_cast<juce::juce_wchar> (bytes[i])
-                                                                              : static_cast<juce::juce_wchar> (0xfffd));
+        characters[i] = bytes[i] != 0 && bytes[i] < 0x80 ? static_cast<juce::juce_wchar> (bytes[i])
+                                                          : static_cast<juce::juce_wchar> (0xfffd);
 
-    return name;
+    return { juce::CharPointer_UTF32 (characters.data()), juce::CharPointer_UTF32 (characters.data() + length) };
 }
 
 /** Looks for the end record backwards from the end, one 22-byte window at a time, lowest offset

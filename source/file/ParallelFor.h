@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <system_error>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -16,17 +17,35 @@ namespace file
 
     Starting a thread costs about as much as working through a few hundred kilobytes, so a thread
     is started for every bytesPerThread of work (totalBytes) at most: small work stays on the
-    calling thread alone. */
+    calling thread alone.
+
+    A job that throws stops the jobs not yet begun; once every thread has ended, the first
+    exception is thrown again on the calling thread. */
 template <typename Job>
 void parallelFor (std::size_t count, std::size_t totalBytes, Job&& job)
 {
     constexpr std::size_t bytesPerThread = 256 * 1024;
 
     std::atomic<std::size_t> next { 0 };
+    std::mutex failureLock;
+    std::exception_ptr failure;
+
     const auto work = [&]
     {
-        for (auto i = next++; i < count; i = next++)
-            job (i);
+        try
+        {
+            for (auto i = next++; i < count; i = next++)
+                job (i);
+        }
+        catch (...)
+        {
+            next = count; // the jobs not yet begun are not needed
+
+            const std::lock_guard<std::mutex> lock (failureLock);
+
+            if (failure == nullptr)
+                failure = std::current_exception();
+        }
     };
 
     const auto numThreads = std::min ({ count, totalBytes / bytesPerThread + 1,
@@ -35,10 +54,12 @@ void parallelFor (std::size_t count, std::size_t totalBytes, Job&& job)
 
     try
     {
+        helpers.reserve (numThreads);
+
         for (std::size_t i = 1; i < numThreads; ++i)
             helpers.emplace_back (work);
     }
-    catch (const std::system_error&)
+    catch (const std::exception&)
     {
         // Fewer helpers than hoped: the others and this thread share the work.
     }
@@ -47,6 +68,9 @@ void parallelFor (std::size_t count, std::size_t totalBytes, Job&& job)
 
     for (auto& helper : helpers)
         helper.join();
+
+    if (failure != nullptr)
+        std::rethrow_exception (failure);
 }
 
 } // namespace file

@@ -22,9 +22,6 @@ const char* const fileTag = "File";
 
 const char* const fallbackStem = "Preset";
 
-// The longest file name the file system takes, in UTF-8 bytes.
-constexpr int maxFileNameBytes = 255;
-
 // Index files larger than this are not ours: each entry takes a hundred bytes or so.
 constexpr size_t maxIndexBytes = 4 * 1024 * 1024;
 
@@ -45,21 +42,17 @@ bool isSameFileOnDisk (const juce::File& a, const juce::File& b)
         && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// Cuts a text to at most maxBytes of UTF-8 without splitting a character.
-juce::String cutToUtf8Bytes (const juce::String& text, int maxBytes)
-{
-    auto result = text;
-    while (static_cast<int> (result.getNumBytesAsUTF8()) > maxBytes)
-        result = result.dropLastCharacters (1);
-    return result;
-}
-
 // The identifier with separators, control characters and a leading "~" replaced, cut so that the
-// suffix and the extension still fit.
+// suffix and the extension still fit. Each character replaced is one byte, as is "_": the cut can
+// come first, so that an identifier of any length costs no more than the name it gives.
 juce::String makeFileName (const juce::String& dataID, const juce::String& suffix)
 {
+    const auto ending = suffix + installedPresetFileExtension;
+    const auto fitting = platform::cutToUtf8Bytes (dataID, platform::maxFileNameBytes - ending.getNumBytesAsUTF8());
+
     juce::String stem;
-    for (auto character : dataID)
+    stem.preallocateBytes (fitting.getNumBytesAsUTF8());
+    for (auto character : fitting)
     {
         const bool unfit = character == '/' || character == '\\' || character < 0x20 || character == 0x7f;
         stem += juce::String::charToString (unfit ? juce::juce_wchar ('_') : character);
@@ -70,8 +63,7 @@ juce::String makeFileName (const juce::String& dataID, const juce::String& suffi
     if (stem.isEmpty() || stem == "." || stem == "..")
         stem = fallbackStem;
 
-    const auto ending = suffix + installedPresetFileExtension;
-    return cutToUtf8Bytes (stem, maxFileNameBytes - static_cast<int> (ending.getNumBytesAsUTF8())) + ending;
+    return stem + ending;
 }
 
 std::unique_ptr<juce::XmlElement> makeEmptyIndex() { return std::make_unique<juce::XmlElement> (indexRootTag); }

@@ -14,13 +14,6 @@ int SampleFileExporter::write (const juce::File& file)
     if (! source.writeWav (wav))
         return file::WriteErrorWriteData;
 
-    switch (platform::replaceFileContent (file, wav.getData(), wav.getDataSize()))
-    {
-        case platform::ReplaceStatus::replaced:             return file::WriteErrorNoError;
-        case platform::ReplaceStatus::targetNotReplaceable: return file::WriteErrorDeleteFile;
-        case platform::ReplaceStatus::cannotCreate:         return file::WriteErrorOpenFile;
-        case platform::ReplaceStatus::cannotWrite:          return file::WriteErrorWriteData;
-    }
-    return file::WriteErrorWriteData;
+    return file::writeWholeFile (file, wav.getData(), wav.getDataSize());
 }
 } // namespace x58064_file

@@ -80,8 +80,8 @@ public:
 
         for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt)
         {
-            // A shortened name keeps the temporary one within the system's limit of 255 bytes.
-            const auto name = "." + target.getFileName().substring (0, 200) + "."
+            // A shortened name keeps the temporary one within the system's limit on names.
+            const auto name = "." + cutToUtf8Bytes (target.getFileName(), 200) + "."
                               + juce::String::toHexString (random.nextInt64()) + ".tmp";
             path = toPath (target.getSiblingFile (name));
 
@@ -151,6 +151,25 @@ void flushFolder (const juce::File& folder)
 }
 
 } // namespace
+
+juce::String cutToUtf8Bytes (const juce::String& text, std::size_t maxBytes)
+{
+    const auto start = text.getCharPointer();
+    auto end = start;
+    std::size_t numBytes = 0;
+
+    while (! end.isEmpty())
+    {
+        numBytes += juce::CharPointer_UTF8::getBytesRequiredFor (*end);
+
+        if (numBytes > maxBytes)
+            break;
+
+        ++end;
+    }
+
+    return { start, end };
+}
 
 FileKind getFileKind (const juce::File& file)
 {

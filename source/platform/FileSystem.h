@@ -14,6 +14,12 @@
 namespace platform
 {
 
+/** The longest name of one file the file system takes, in UTF-8 bytes. */
+constexpr std::size_t maxFileNameBytes = 255;
+
+/** The text cut to at most maxBytes bytes of UTF-8, never inside a character. */
+juce::String cutToUtf8Bytes (const juce::String& text, std::size_t maxBytes);
+
 enum class FileKind
 {
     missing,     ///< nothing at that path

@@ -276,6 +276,29 @@ TEST (MemoryBasedZipUncompressor, NamesAreKeptExactlyOrMadeHarmless)
     EXPECT_EQ (records[5].name, juce::String (juce::CharPointer_UTF8 ("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd")));
 }
 
+// The longest names a directory can give, none of them UTF-8, are made harmless in time linear in
+// their length: a directory full of them (hundreds fit in a file) must not stall the reader.
+TEST (MemoryBasedZipUncompressor, LongestNamesThatAreNotUtf8AreMadeHarmless)
+{
+    const std::string longest (0xffff, '\xff');
+    const auto archive = handArchive ({
+        HandEntry::stored (longest, ascii ("first")),
+        HandEntry::stored ("a" + longest.substr (1), ascii ("second")),
+        HandEntry::stored (longest.substr (1) + "z", ascii ("third")),
+    });
+
+    auto zip = uncompressorOf (archive);
+    ASSERT_EQ (zip.readAllEntries(), Result::ok);
+    const auto& records = zip.getEntryRecords();
+    ASSERT_EQ (records.size(), 3u);
+
+    const auto replacements = juce::String::repeatedString (juce::CharPointer_UTF8 ("\xef\xbf\xbd"), 0xfffe);
+    EXPECT_EQ (records[0].name, juce::String (juce::CharPointer_UTF8 ("\xef\xbf\xbd")) + replacements);
+    EXPECT_EQ (records[1].name, "a" + replacements);
+    EXPECT_EQ (records[2].name, replacements + "z");
+    EXPECT_EQ (entryBytes (zip, records[2].name), ascii ("third"));
+}
+
 TEST (MemoryBasedZipUncompressor, KeepsTheFirstOfTwoNamesAndSkipsFolders)
 {
     const auto archive = handArchive ({

@@ -154,6 +154,32 @@ TEST_F (PresetFileManagerTest, InstalledNamesNeverLeaveTheFolder)
     EXPECT_FALSE (juce::File ("/tmp/x.iqarnetpreset").exists());
 }
 
+// A data identifier of any length gives a name the file system takes: cut to 255 bytes without
+// splitting a character, quickly however long the identifier is.
+TEST_F (PresetFileManagerTest, LongIdentifiersAreInstalledUnderNamesThatFit)
+{
+    const juce::String identifiers[] = {
+        juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), 200),
+        juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe6\x97\xa5"), 100),
+        juce::String::repeatedString ("x", 300000),
+    };
+
+    int number = 0;
+    for (const auto& dataID : identifiers)
+    {
+        const auto name = PresetFileManager::makeInstalledFileName (dataID);
+        EXPECT_LE (name.getNumBytesAsUTF8(), 255u);
+        EXPECT_GT (name.getNumBytesAsUTF8(), 250u);
+        EXPECT_TRUE (name.endsWith (".iqarnetpreset"));
+        EXPECT_TRUE (dataID.startsWith (name.dropLastCharacters (14)));
+
+        const auto source = writePreset ("long" + juce::String (number++) + ".qarnetpreset", dataID, "long");
+        ASSERT_TRUE (manager.importPresetFile (source)) << dataID.length();
+        EXPECT_EQ (manager.getPresetFileName (manager.getNumPresets() - 1), name);
+        EXPECT_EQ (programNameIn (manager.getPresetFile (manager.getNumPresets() - 1)), "long");
+    }
+}
+
 TEST_F (PresetFileManagerTest, IndexNamesThatAreNotPlainFileNamesAreNeverUsed)
 {
     presetFolder.createDirectory();

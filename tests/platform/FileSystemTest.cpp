@@ -123,6 +123,29 @@ TEST_F (FileSystemTest, ReplaceCreatesANewFile)
     EXPECT_EQ (folder.listNames(), juce::StringArray ({ "existing.bin", "new.bin" }));
 }
 
+// The temporary file beside the target must fit the system's 255-byte limit on names also when
+// the target's name takes all of it in characters of several bytes.
+TEST_F (FileSystemTest, ReplaceWorksForNamesOfTheLongestLength)
+{
+    const juce::String names[] = {
+        juce::String::repeatedString ("a", 255),
+        juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe6\x97\xa5"), 85),
+        juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), 127) + "x",
+    };
+
+    for (const auto& name : names)
+    {
+        ASSERT_EQ (name.getNumBytesAsUTF8(), 255u);
+        const auto target = folder / name;
+        ASSERT_EQ (replace (target, "fresh"), ReplaceStatus::replaced) << name;
+        ASSERT_EQ (replace (target, "again"), ReplaceStatus::replaced) << name;
+        EXPECT_EQ (target.loadFileAsString(), "again");
+        EXPECT_TRUE (target.deleteFile());
+    }
+
+    EXPECT_EQ (folder.listNames(), juce::StringArray ({ "existing.bin" }));
+}
+
 TEST_F (FileSystemTest, ReplaceSwapsTheContentAndKeepsThePermissionsAndOwner)
 {
     // Only root may give a file away; others keep checking the mode.
