@@ -31,9 +31,12 @@ inline void styleDialogLabel (juce::Label& label)
 }
 
 // For destructors of dialogs that own the look-and-feel of their children: the children let go of
-// it before it is destroyed.
+// it before it is destroyed, and so does a pop-up menu a child opened with it (a text field's menu),
+// which closes with the dialog. The dialog is modal: any menu still open is its own.
 inline void releaseChildrenLookAndFeel (juce::Component& dialog)
 {
+    juce::PopupMenu::dismissAllActiveMenus();
+
     for (auto* child : dialog.getChildren())
         child->setLookAndFeel (nullptr);
 }

@@ -29,7 +29,9 @@ int DialogWindowRunner::runModal (juce::Component& content, const juce::String& 
     options.useNativeTitleBar = false;
     options.resizable = false;
 
-    // The window deletes itself before this returns, while the content is still alive.
+    // The window deletes itself before this returns, while the content is still alive. Only when
+    // the message loop is told to quit while the dialog is open does the loop return early (with
+    // 0) and leave the window to the framework's shutdown; it holds the content by a safe pointer.
     return options.runModal();
 }
 

@@ -4,8 +4,9 @@
 
 #include <optional>
 
-// The pictures carried inside the program, loaded through the framework's image cache. Their
-// sources are resources/images/source (regenerate with the librarian_make_images tool).
+// The pictures carried inside the program (resources/images), loaded through the framework's image
+// cache. They are drawn by tools/make_images/MakeImages.cpp: after changing it, run the
+// librarian_make_images tool with resources/images as its argument.
 namespace ui::pictures
 {
 // The three looks of a picture button or tab. A main tab shows `pressed` while it is pressed or

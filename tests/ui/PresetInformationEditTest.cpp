@@ -1,8 +1,11 @@
 #include "support/DialogTestHost.h"
+#include "support/XErrorHandling.h"
 #include "ui/ModalDialogState.h"
 #include "ui/PresetInformationEditComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -106,5 +109,34 @@ TEST_F (PresetInformationEditTest, TheSlidersKeepTheirRanges)
     dialog.readInformation();
     EXPECT_EQ (dialog.getInformation().numSamples, 501u);
     EXPECT_EQ (dialog.getInformation().numPrograms, 1u);
+}
+} // namespace
+
+namespace
+{
+// A text field's pop-up menu draws with the dialog's look-and-feel. When the dialog goes while the
+// menu is open (the window manager may close the dialog window with its menu still showing), the
+// menu must go with it, not live on with a look-and-feel that no longer exists.
+TEST (PresetInformationEditComponent, AnOpenTextMenuGoesWithTheDialog)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    testsupport::ignoreXErrorsAsTheApplicationDoes();
+
+    {
+        PresetInformationEditComponent dialog;
+        auto& editor = dialog.getEditor (PresetInformationEditComponent::author);
+        const auto now = juce::Time::getCurrentTime();
+        editor.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f },
+                                            juce::ModifierKeys::rightButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &editor,
+                                            &editor, now, { 5.0f, 5.0f }, now, 1, false));
+        testsupport::pumpMessages (20);
+        ASSERT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1) << "the menu did not open";
+    }
+
+    testsupport::pumpMessages (20);
+    const bool menuOutlivedTheDialog = juce::PopupMenu::dismissAllActiveMenus();
+    testsupport::pumpMessages (20);
+    EXPECT_FALSE (menuOutlivedTheDialog);
 }
 } // namespace
