@@ -3,6 +3,7 @@
 #include "midi/MidiDeviceManager.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace x58064_midi
 {
@@ -73,7 +74,9 @@ AnalyzedInformation MidiCommunicationTask::waitForReply (std::initializer_list<i
         if (elapsed >= timeoutMs)
             return AnalyzedInformation::empty();
 
-        clock.wait (inbox.somethingArrived, static_cast<int> (timeoutMs - elapsed));
+        // At most as long as an int holds: a longer pause would become negative, which waits for ever.
+        const auto left = std::min<std::uint32_t> (timeoutMs - elapsed, std::numeric_limits<int>::max());
+        clock.wait (inbox.somethingArrived, static_cast<int> (left));
     }
 }
 

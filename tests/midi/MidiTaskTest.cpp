@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 using namespace x58064_midi;
@@ -414,6 +416,34 @@ TEST_F (MidiTaskResend, ACancelBetweenTriesEndsIt)
     auto receiver = makeTask<ProgramDataReceiver>();
     EXPECT_EQ (receiver.receiveWithRetry (3, [&] { return cancelled.load(); }), Result::canceled);
     EXPECT_EQ (instrument.getNumMessagesHeard(), 1);
+}
+
+//==============================================================================
+// A wait hands the clock what is left of its time-out, however long that is: a time-out of more
+// than 2^31 ms must not turn into a negative pause, which waits for ever.
+TEST (MidiTaskWait, LongTimeOutsReachTheClockAsLongPauses)
+{
+    struct RecordingClock final : platform::Clock
+    {
+        void sleep (int) override {}
+        bool wait (juce::WaitableEvent&, int milliseconds) override
+        {
+            shortest = std::min (shortest, milliseconds);
+            now += milliseconds > 0 ? static_cast<std::uint32_t> (milliseconds) : 0x7FFFFFFFu;
+            return false;
+        }
+        std::uint32_t getMillisecondCounter() override { return now; }
+
+        std::uint32_t now = 0xFFFFFF00u; // the counter wraps around during the wait
+        int shortest = std::numeric_limits<int>::max();
+    } clock;
+
+    platform::midi::VirtualMidiBus bus;
+    CQLXMidi port (bus);
+    MidiCommunicationTask task ({ port, clock });
+    EXPECT_EQ (task.waitForReply ({ AnalyzedInformationKind::acknowledgement }, 0xFFFFFFFFu).kind, AnalyzedInformationKind::nothing);
+    EXPECT_GT (clock.shortest, 0);
+    EXPECT_EQ (clock.now - 0xFFFFFF00u, 0xFFFFFFFFu);
 }
 
 //==============================================================================
