@@ -32,9 +32,12 @@ void MidiCommunicationTask::Inbox::OnSysEx (CQLXMidi*, const CQLXMidiMessage& me
     somethingArrived.signal();
 }
 
-void MidiCommunicationTask::Inbox::OnSysExData (CQLXMidi*, int, const std::uint8_t*)
+void MidiCommunicationTask::Inbox::OnSysExData (CQLXMidi*, int count, const std::uint8_t* bytes)
 {
-    ++partsArrived;
+    // The last part of a message ends with its 0xF7 and comes with the whole message, which the
+    // wait judges by itself: only a message that is still arriving keeps the wait going.
+    if (count > 0 && bytes[count - 1] != 0xF7)
+        ++partsArrived;
     somethingArrived.signal();
 }
 

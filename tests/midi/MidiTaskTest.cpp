@@ -348,6 +348,21 @@ TEST_F (MidiTaskStaleReplies, AnAcknowledgementLeftOverIsNotTakenForTheNextOne)
     EXPECT_EQ (transmitter.transmit (1, information), Result::refusedWhileWriting);
 }
 
+// Only a message that is still arriving keeps the wait going. Whole messages of other kinds, from
+// a device that talks every two seconds, must not: the inquiry would never end.
+TEST_F (MidiTaskStaleReplies, WholeMessagesOfOtherKindsDoNotProlongTheWait)
+{
+    instrument.setBehaviour (EmulatedInstrument::deviceInquiry, silent());
+    const Bytes acknowledgement { 0xF0, 0x7D, 0x36, 0x00, 0x02, 0x58, 0x23, 0xF7 };
+    for (std::uint32_t at : { 2000u, 4000u, 6000u })
+        instrument.sendUnsolicited (acknowledgement, at);
+
+    DeviceInquiry inquiry (connection);
+    const auto start = now();
+    EXPECT_EQ (inquiry.inquire(), Result::timeout);
+    EXPECT_EQ (since (start), 3000u);
+}
+
 TEST_F (MidiTaskStaleReplies, OtherKindsAreDroppedWhileWaiting)
 {
     instrument.setSample (2, "Two", Bytes (8, 1));
