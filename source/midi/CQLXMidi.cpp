@@ -48,6 +48,11 @@ bool CQLXMidi::Close()
 {
     if (receiveThread.joinable())
     {
+        // Open ports hand their buffers and sent messages back through this thread, so they are
+        // closed while it still runs; afterwards they could never be closed.
+        MidiOutClose();
+        MidiInClose();
+
         MidiNotice quit;
         quit.kind = MidiNotice::Kind::quit;
         notices.post (quit);

@@ -40,7 +40,7 @@ public:
     // Starts the receive thread (the name is not used). False when it cannot be started.
     virtual bool Create (const juce::String& name);
 
-    // Stops the receive thread.
+    // Closes the ports that are open, then stops the receive thread.
     virtual bool Close();
 
     // Device numbers are positions in the driver's lists, 0 to count - 1.

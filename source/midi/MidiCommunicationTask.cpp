@@ -3,6 +3,7 @@
 #include "midi/MidiDeviceManager.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace x58064_midi
 {
@@ -31,9 +32,12 @@ void MidiCommunicationTask::Inbox::OnSysEx (CQLXMidi*, const CQLXMidiMessage& me
     somethingArrived.signal();
 }
 
-void MidiCommunicationTask::Inbox::OnSysExData (CQLXMidi*, int, const std::uint8_t*)
+void MidiCommunicationTask::Inbox::OnSysExData (CQLXMidi*, int count, const std::uint8_t* bytes)
 {
-    ++partsArrived;
+    // The last part of a message ends with its 0xF7 and comes with the whole message, which the
+    // wait judges by itself: only a message that is still arriving keeps the wait going.
+    if (count > 0 && bytes[count - 1] != 0xF7)
+        ++partsArrived;
     somethingArrived.signal();
 }
 
@@ -73,7 +77,9 @@ AnalyzedInformation MidiCommunicationTask::waitForReply (std::initializer_list<i
         if (elapsed >= timeoutMs)
             return AnalyzedInformation::empty();
 
-        clock.wait (inbox.somethingArrived, static_cast<int> (timeoutMs - elapsed));
+        // At most as long as an int holds: a longer pause would become negative, which waits for ever.
+        const auto left = std::min<std::uint32_t> (timeoutMs - elapsed, std::numeric_limits<int>::max());
+        clock.wait (inbox.somethingArrived, static_cast<int> (left));
     }
 }
 

@@ -55,8 +55,9 @@ public:
     // Takes messages from the queue until one of the expected kinds arrives, and returns it; the
     // others are dropped, and so is a numbered dump (program, sample header or sample data) whose
     // number is not `expectedNumber` (when that is 0 or more). The time-out starts again whenever
-    // a part of an exclusive message arrives, so a long reply is never cut off while it is still
-    // coming. No reply in time: the empty analysis (kind 1).
+    // a part of an unfinished exclusive message arrives, so a long reply is never cut off while it
+    // is still coming; whole messages of other kinds do not prolong it. No reply in time: the
+    // empty analysis (kind 1).
     AnalyzedInformation waitForReply (std::initializer_list<int> expectedKinds, std::uint32_t timeoutMs,
                                       std::size_t expectedDataCount = 0, int expectedNumber = -1);
 
@@ -74,7 +75,7 @@ protected:
 
 private:
     // What the port's receive thread hands over: every complete exclusive message, and a count of
-    // the parts of exclusive messages, which tells that a long one is still arriving.
+    // the parts of exclusive messages not yet complete, which tells that a long one is still arriving.
     struct Inbox final : CQLXMidiListener
     {
         void OnSysEx (CQLXMidi* source, const CQLXMidiMessage& message) override;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -169,6 +172,39 @@ TEST (MidiAlsaSequencer, PacingStopsWhenCancelled)
 
     clock.onSleep = [&] (int) { cancelled = true; };
     EXPECT_FALSE (pacer.waitToSend (100, cancelled));
+}
+
+// A destination that stops reading answers every event with "try again". The retries must leave
+// the sequencer free between attempts: listing and closing ports need it, and closing the port is
+// what ends the retries.
+TEST (MidiAlsaSequencer, RetriesAFullDestinationWithoutHoldingTheSequencer)
+{
+    miditest::TestClock clock;
+    std::mutex sequencerLock;
+    std::atomic<bool> cancelled { false };
+    std::atomic<int> attempts { 0 };
+
+    std::thread closer ([&] {
+        while (attempts < 3)
+            std::this_thread::yield();
+        const std::lock_guard<std::mutex> guard (sequencerLock); // what listing or closing a port does
+        cancelled = true;
+    });
+
+    const auto full = [&] { ++attempts; return -EAGAIN; };
+    EXPECT_FALSE (outputRetryingWhileFull (sequencerLock, full, cancelled, clock));
+    closer.join();
+
+    cancelled = false;
+    int calls = 0;
+    const auto takenOnTheThirdTry = [&] { return ++calls < 3 ? -EAGAIN : 0; };
+    EXPECT_TRUE (outputRetryingWhileFull (sequencerLock, takenOnTheThirdTry, cancelled, clock));
+    EXPECT_EQ (calls, 3);
+
+    calls = 0;
+    const auto gone = [&] { ++calls; return -ENXIO; };
+    EXPECT_FALSE (outputRetryingWhileFull (sequencerLock, gone, cancelled, clock));
+    EXPECT_EQ (calls, 1) << "only a full destination is tried again";
 }
 
 TEST (MidiAlsaSequencer, TheSendingRateKeepsTheKernelBufferFromOverflowing)

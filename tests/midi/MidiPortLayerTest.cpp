@@ -230,6 +230,27 @@ TEST (MidiPortLayerLifetime, DestroyingAnOpenPortLayerClosesEverything)
     EXPECT_EQ (out.getNumConnections(), 0);
 }
 
+// The ports need the receive thread to close (their buffers come back through it), so stopping
+// the thread first closes them; otherwise the port layer could never be closed or destroyed.
+TEST (MidiPortLayerLifetime, StoppingTheReceiveThreadClosesThePortsFirst)
+{
+    VirtualMidiBus bus;
+    auto& in = bus.addInputDevice ("In");
+    auto& out = bus.addOutputDevice ("Out");
+    auto midi = std::make_unique<CQLXMidi> (bus);
+    midi->Create ("MidiDevice");
+    ASSERT_TRUE (midi->MidiInOpen (0));
+    ASSERT_TRUE (midi->MidiOutOpen (0));
+
+    midi->Close();
+    const auto closed = ! midi->IsMidiInOpened() && ! midi->IsMidiOutOpened();
+    EXPECT_TRUE (closed);
+    EXPECT_EQ (in.getNumConnections(), 0);
+    EXPECT_EQ (out.getNumConnections(), 0);
+    if (! closed)
+        (void) midi.release(); // its destructor would wait for ever for the input's buffers
+}
+
 TEST (MidiMessage, AccessorsFollowTheBytes)
 {
     const Bytes note { 0x90, 0x40, 0x7F }, meta { 0xFF, 0x2F, 0x00 }, program { 0xC0, 0x05 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 using namespace x58064_midi;
@@ -346,6 +348,21 @@ TEST_F (MidiTaskStaleReplies, AnAcknowledgementLeftOverIsNotTakenForTheNextOne)
     EXPECT_EQ (transmitter.transmit (1, information), Result::refusedWhileWriting);
 }
 
+// Only a message that is still arriving keeps the wait going. Whole messages of other kinds, from
+// a device that talks every two seconds, must not: the inquiry would never end.
+TEST_F (MidiTaskStaleReplies, WholeMessagesOfOtherKindsDoNotProlongTheWait)
+{
+    instrument.setBehaviour (EmulatedInstrument::deviceInquiry, silent());
+    const Bytes acknowledgement { 0xF0, 0x7D, 0x36, 0x00, 0x02, 0x58, 0x23, 0xF7 };
+    for (std::uint32_t at : { 2000u, 4000u, 6000u })
+        instrument.sendUnsolicited (acknowledgement, at);
+
+    DeviceInquiry inquiry (connection);
+    const auto start = now();
+    EXPECT_EQ (inquiry.inquire(), Result::timeout);
+    EXPECT_EQ (since (start), 3000u);
+}
+
 TEST_F (MidiTaskStaleReplies, OtherKindsAreDroppedWhileWaiting)
 {
     instrument.setSample (2, "Two", Bytes (8, 1));
@@ -414,6 +431,34 @@ TEST_F (MidiTaskResend, ACancelBetweenTriesEndsIt)
     auto receiver = makeTask<ProgramDataReceiver>();
     EXPECT_EQ (receiver.receiveWithRetry (3, [&] { return cancelled.load(); }), Result::canceled);
     EXPECT_EQ (instrument.getNumMessagesHeard(), 1);
+}
+
+//==============================================================================
+// A wait hands the clock what is left of its time-out, however long that is: a time-out of more
+// than 2^31 ms must not turn into a negative pause, which waits for ever.
+TEST (MidiTaskWait, LongTimeOutsReachTheClockAsLongPauses)
+{
+    struct RecordingClock final : platform::Clock
+    {
+        void sleep (int) override {}
+        bool wait (juce::WaitableEvent&, int milliseconds) override
+        {
+            shortest = std::min (shortest, milliseconds);
+            now += milliseconds > 0 ? static_cast<std::uint32_t> (milliseconds) : 0x7FFFFFFFu;
+            return false;
+        }
+        std::uint32_t getMillisecondCounter() override { return now; }
+
+        std::uint32_t now = 0xFFFFFF00u; // the counter wraps around during the wait
+        int shortest = std::numeric_limits<int>::max();
+    } clock;
+
+    platform::midi::VirtualMidiBus bus;
+    CQLXMidi port (bus);
+    MidiCommunicationTask task ({ port, clock });
+    EXPECT_EQ (task.waitForReply ({ AnalyzedInformationKind::acknowledgement }, 0xFFFFFFFFu).kind, AnalyzedInformationKind::nothing);
+    EXPECT_GT (clock.shortest, 0);
+    EXPECT_EQ (clock.now - 0xFFFFFF00u, 0xFFFFFFFFu);
 }
 
 //==============================================================================

@@ -300,30 +300,32 @@ bool AlsaMidiDriverImpl::send (int port, const std::uint8_t* bytes, std::size_t 
             return false;
 
         std::vector<snd_seq_event_t> events;
-        const std::lock_guard<std::mutex> guard (sequencerLock);
-        if (piece.exclusive)
         {
-            snd_seq_event_t event;
-            snd_seq_ev_clear (&event);
-            snd_seq_ev_set_sysex (&event, static_cast<unsigned int> (piece.size), const_cast<std::uint8_t*> (bytes + piece.offset));
-            events.push_back (event);
-        }
-        else if (encoder != nullptr)
-        {
-            auto* data = bytes + piece.offset;
-            auto left = static_cast<long> (piece.size);
-            snd_midi_event_reset_encode (encoder);
-            while (left > 0)
+            const std::lock_guard<std::mutex> guard (sequencerLock);
+            if (piece.exclusive)
             {
                 snd_seq_event_t event;
                 snd_seq_ev_clear (&event);
-                const auto used = snd_midi_event_encode (encoder, data, left, &event);
-                if (used <= 0)
-                    break;
-                data += used;
-                left -= used;
-                if (event.type != SND_SEQ_EVENT_NONE)
-                    events.push_back (event);
+                snd_seq_ev_set_sysex (&event, static_cast<unsigned int> (piece.size), const_cast<std::uint8_t*> (bytes + piece.offset));
+                events.push_back (event);
+            }
+            else if (encoder != nullptr)
+            {
+                auto* data = bytes + piece.offset;
+                auto left = static_cast<long> (piece.size);
+                snd_midi_event_reset_encode (encoder);
+                while (left > 0)
+                {
+                    snd_seq_event_t event;
+                    snd_seq_ev_clear (&event);
+                    const auto used = snd_midi_event_encode (encoder, data, left, &event);
+                    if (used <= 0)
+                        break;
+                    data += used;
+                    left -= used;
+                    if (event.type != SND_SEQ_EVENT_NONE)
+                        events.push_back (event);
+                }
             }
         }
 
@@ -333,15 +335,10 @@ bool AlsaMidiDriverImpl::send (int port, const std::uint8_t* bytes, std::size_t 
             snd_seq_ev_set_subs (&event);
             snd_seq_ev_set_direct (&event);
 
-            for (;;)
-            {
-                const auto result = snd_seq_event_output_direct (sequencer, &event);
-                if (result >= 0)
-                    break;
-                if (result != -EAGAIN || cancelled)
-                    return false;
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            }
+            // The sequencer is left free between tries: closing this port is what cancels them.
+            const auto output = [this, &event] { return snd_seq_event_output_direct (sequencer, &event); };
+            if (! outputRetryingWhileFull (sequencerLock, output, cancelled, Clock::getSystemClock()))
+                return false;
         }
     }
     return true;

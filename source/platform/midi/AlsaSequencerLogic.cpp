@@ -1,6 +1,7 @@
 #include "platform/midi/AlsaSequencerLogic.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace platform::midi::alsa
 {
@@ -125,5 +126,23 @@ bool TransmissionPacer::waitToSend (std::size_t count, const std::atomic<bool>& 
     }
     allowance -= static_cast<double> (count);
     return ! cancelled;
+}
+
+bool outputRetryingWhileFull (std::mutex& lock, const std::function<int()>& output, const std::atomic<bool>& cancelled,
+                              Clock& clock)
+{
+    for (;;)
+    {
+        int result = 0;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            result = output();
+        }
+        if (result >= 0)
+            return true;
+        if (result != -EAGAIN || cancelled)
+            return false;
+        clock.sleep (1);
+    }
 }
 } // namespace platform::midi::alsa

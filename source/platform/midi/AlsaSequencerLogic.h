@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 // The parts of the ALSA driver that do not need a sound card: how the sequencer's ports become
@@ -79,6 +81,15 @@ private:
     double allowance;
     std::uint32_t lastTime;
 };
+
+// Hands one event to the sequencer through `output` (which answers as snd_seq_event_output_direct
+// does), trying again every millisecond while the destination has no room (-EAGAIN), until it is
+// taken or `cancelled` becomes true; false for any other failure and when cancelled. `lock`
+// guards the sequencer handle and is held only during each attempt: a destination that stops
+// reading must not shut everything else out of the sequencer, closing the port among it, which
+// is what cancels.
+bool outputRetryingWhileFull (std::mutex& lock, const std::function<int()>& output, const std::atomic<bool>& cancelled,
+                              Clock& clock);
 
 constexpr std::size_t maxExclusiveEventBytes = 256;
 constexpr double sendingBytesPerSecond = 31250.0;
