@@ -46,16 +46,16 @@ juce::MemoryBlock storedNameBytes (const MemoryBasedZipBuilder::DataEntry& entry
 std::uint8_t* writeCommonFields (std::uint8_t* out, const MemoryBasedZipBuilder::DataEntry& entry,
                                  std::size_t nameLength)
 {
-    out = writeUInt16 (out, versionNeeded);
-    out = writeUInt16 (out, 0); // flags: names are plain, sizes are in the header
-    out = writeUInt16 (out, methodDeflated);
-    out = writeUInt16 (out, dosTime);
-    out = writeUInt16 (out, dosDate);
-    out = writeUInt32 (out, entry.checksum);
-    out = writeUInt32 (out, entry.compressedSize);
-    out = writeUInt32 (out, static_cast<std::uint32_t> (entry.data.getSize()));
-    out = writeUInt16 (out, static_cast<std::uint16_t> (nameLength));
-    return writeUInt16 (out, 0); // extra field length
+    out = data::writeLittleEndian16 (out, versionNeeded);
+    out = data::writeLittleEndian16 (out, 0); // flags: names are plain, sizes are in the header
+    out = data::writeLittleEndian16 (out, methodDeflated);
+    out = data::writeLittleEndian16 (out, dosTime);
+    out = data::writeLittleEndian16 (out, dosDate);
+    out = data::writeLittleEndian32 (out, entry.checksum);
+    out = data::writeLittleEndian32 (out, entry.compressedSize);
+    out = data::writeLittleEndian32 (out, static_cast<std::uint32_t> (entry.data.getSize()));
+    out = data::writeLittleEndian16 (out, static_cast<std::uint16_t> (nameLength));
+    return data::writeLittleEndian16 (out, 0); // extra field length
 }
 
 } // namespace
@@ -133,7 +133,7 @@ bool MemoryBasedZipBuilder::writeArchive (juce::OutputStream& target)
 
         const auto name = storedNameBytes (entry);
         std::uint8_t header[localHeaderSize];
-        writeCommonFields (writeUInt32 (header, localHeaderSignature), entry, name.getSize());
+        writeCommonFields (data::writeLittleEndian32 (header, localHeaderSignature), entry, name.getSize());
 
         if (! out.write (header, sizeof (header)) || ! out.write (name.getData(), name.getSize())
             || ! out.write (compressed.getData(), compressed.getSize()))
@@ -146,13 +146,13 @@ bool MemoryBasedZipBuilder::writeArchive (juce::OutputStream& target)
     {
         const auto name = storedNameBytes (entry);
         std::uint8_t record[centralRecordSize];
-        auto* field = writeUInt16 (writeUInt32 (record, centralRecordSignature), versionMadeBy);
+        auto* field = data::writeLittleEndian16 (data::writeLittleEndian32 (record, centralRecordSignature), versionMadeBy);
         field = writeCommonFields (field, entry, name.getSize());
-        field = writeUInt16 (field, 0); // comment length
-        field = writeUInt16 (field, 0); // disk number
-        field = writeUInt16 (field, 0); // internal attributes
-        field = writeUInt32 (field, 0); // external attributes
-        writeUInt32 (field, entry.headerOffset);
+        field = data::writeLittleEndian16 (field, 0); // comment length
+        field = data::writeLittleEndian16 (field, 0); // disk number
+        field = data::writeLittleEndian16 (field, 0); // internal attributes
+        field = data::writeLittleEndian32 (field, 0); // external attributes
+        data::writeLittleEndian32 (field, entry.headerOffset);
 
         if (! out.write (record, sizeof (record)) || ! out.write (name.getData(), name.getSize()))
             return false;
@@ -165,14 +165,14 @@ bool MemoryBasedZipBuilder::writeArchive (juce::OutputStream& target)
 
     const auto count = static_cast<std::uint16_t> (entries.size());
     std::uint8_t end[endRecordSize];
-    auto* field = writeUInt32 (end, endRecordSignature);
-    field = writeUInt16 (field, 0); // this disk
-    field = writeUInt16 (field, 0); // disk holding the directory
-    field = writeUInt16 (field, count);
-    field = writeUInt16 (field, count);
-    field = writeUInt32 (field, static_cast<std::uint32_t> (directorySize));
-    field = writeUInt32 (field, static_cast<std::uint32_t> (directoryOffset));
-    writeUInt16 (field, 0); // comment length
+    auto* field = data::writeLittleEndian32 (end, endRecordSignature);
+    field = data::writeLittleEndian16 (field, 0); // this disk
+    field = data::writeLittleEndian16 (field, 0); // disk holding the directory
+    field = data::writeLittleEndian16 (field, count);
+    field = data::writeLittleEndian16 (field, count);
+    field = data::writeLittleEndian32 (field, static_cast<std::uint32_t> (directorySize));
+    field = data::writeLittleEndian32 (field, static_cast<std::uint32_t> (directoryOffset));
+    data::writeLittleEndian16 (field, 0); // comment length
 
     return out.write (end, sizeof (end));
 }

@@ -104,7 +104,7 @@ std::optional<std::uint64_t> findEndRecord (const std::uint8_t* archive, std::ui
         std::memcpy (window, archive + position, endRecordSize);
 
         for (std::uint64_t i = 0; i < endRecordSize; ++i)
-            if (readUInt32 (window + i) == endRecordSignature)
+            if (data::readLittleEndian32 (window + i) == endRecordSignature)
                 return position + i;
     }
 
@@ -139,8 +139,8 @@ void MemoryBasedZipUncompressor::indexArchive()
     if (! endRecord.has_value() || length - *endRecord < endRecordSize)
         return;
 
-    const auto count = readUInt16 (bytes + *endRecord + 10);
-    const std::uint64_t directoryOffset = readUInt32 (bytes + *endRecord + 16);
+    const auto count = data::readLittleEndian16 (bytes + *endRecord + 10);
+    const std::uint64_t directoryOffset = data::readLittleEndian32 (bytes + *endRecord + 16);
 
     if (directoryOffset >= length)
         return;
@@ -155,21 +155,21 @@ void MemoryBasedZipUncompressor::indexArchive()
             break;
 
         const auto* record = bytes + position;
-        const std::uint64_t nameLength = readUInt16 (record + 28);
+        const std::uint64_t nameLength = data::readLittleEndian16 (record + 28);
 
         if (length - position - centralRecordSize < nameLength)
             break;
 
         ZipEntryRecord entry;
         entry.name = decodeName (record + centralRecordSize, nameLength);
-        entry.compressed = readUInt16 (record + 10) != methodStored;
-        entry.checksum = readUInt32 (record + 16);
-        entry.compressedSize = readUInt32 (record + 20);
-        entry.uncompressedSize = readUInt32 (record + 24);
-        entry.headerOffset = readUInt32 (record + 42);
+        entry.compressed = data::readLittleEndian16 (record + 10) != methodStored;
+        entry.checksum = data::readLittleEndian32 (record + 16);
+        entry.compressedSize = data::readLittleEndian32 (record + 20);
+        entry.uncompressedSize = data::readLittleEndian32 (record + 24);
+        entry.headerOffset = data::readLittleEndian32 (record + 42);
         records.push_back (std::move (entry));
 
-        position += centralRecordSize + nameLength + readUInt16 (record + 30) + readUInt16 (record + 32);
+        position += centralRecordSize + nameLength + data::readLittleEndian16 (record + 30) + data::readLittleEndian16 (record + 32);
 
         if (position > length)
             break;
@@ -213,14 +213,14 @@ MemoryBasedZipUncompressor::EntryResult MemoryBasedZipUncompressor::uncompress (
     const std::uint64_t headerOffset = record.headerOffset;
 
     if (headerOffset > length || length - headerOffset < localHeaderSize
-        || readUInt32 (bytes + headerOffset) != localHeaderSignature)
+        || data::readLittleEndian32 (bytes + headerOffset) != localHeaderSignature)
         return EntryResult::damaged;
 
     if (record.uncompressedSize > bytesAllowed)
         return EntryResult::exceedsSizeLimit;
 
-    const auto dataOffset = std::min (length, headerOffset + localHeaderSize + readUInt16 (bytes + headerOffset + 26)
-                                                  + readUInt16 (bytes + headerOffset + 28));
+    const auto dataOffset = std::min (length, headerOffset + localHeaderSize + data::readLittleEndian16 (bytes + headerOffset + 26)
+                                                  + data::readLittleEndian16 (bytes + headerOffset + 28));
     const auto available = std::min<std::uint64_t> (record.compressedSize, length - dataOffset);
     const auto* source = bytes + dataOffset;
 

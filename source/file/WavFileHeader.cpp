@@ -1,6 +1,7 @@
 #include "file/WavFileHeader.h"
 
 #include "data/EightBitText.h"
+#include "data/LittleEndian.h"
 #include "data/XmlText.h"
 
 #include <algorithm>
@@ -25,17 +26,9 @@ bool readExactly (juce::InputStream& input, void* destination, int numBytes)
     return input.read (destination, numBytes) == numBytes;
 }
 
-uint16_t littleEndian16 (const uint8_t* bytes) { return static_cast<uint16_t> (bytes[0] | (bytes[1] << 8)); }
-
-uint32_t littleEndian32 (const uint8_t* bytes)
-{
-    return static_cast<uint32_t> (bytes[0]) | (static_cast<uint32_t> (bytes[1]) << 8)
-         | (static_cast<uint32_t> (bytes[2]) << 16) | (static_cast<uint32_t> (bytes[3]) << 24);
-}
-
 uint64_t littleEndian64 (const uint8_t* bytes)
 {
-    return littleEndian32 (bytes) | (static_cast<uint64_t> (littleEndian32 (bytes + 4)) << 32);
+    return data::readLittleEndian32 (bytes) | (static_cast<uint64_t> (data::readLittleEndian32 (bytes + 4)) << 32);
 }
 
 bool isId (const uint8_t* bytes, const char* id) { return std::memcmp (bytes, id, 4) == 0; }
@@ -71,7 +64,7 @@ void readInfoItems (juce::InputStream& input, int64_t position, int64_t end, Wav
         if (! input.setPosition (position) || ! readExactly (input, item, 8))
             return;
 
-        const auto size = littleEndian32 (item + 4);
+        const auto size = data::readLittleEndian32 (item + 4);
         const auto textStart = position + 8;
         const auto available = static_cast<uint64_t> (std::max<int64_t> (0, end - textStart));
         const auto toRead = static_cast<int> (std::min<uint64_t> ({ size, available, maxInfoTextBytes }));
@@ -106,10 +99,10 @@ bool readExtensibleSubFormat (const uint8_t* extension, uint16_t& format)
     static constexpr uint8_t guidTail[12] = { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
     const auto* guid = extension + 8; // after cbSize, valid bits and channel mask
 
-    if (std::memcmp (guid + 4, guidTail, sizeof (guidTail)) != 0 || littleEndian16 (guid + 2) != 0)
+    if (std::memcmp (guid + 4, guidTail, sizeof (guidTail)) != 0 || data::readLittleEndian16 (guid + 2) != 0)
         return false;
 
-    format = littleEndian16 (guid);
+    format = data::readLittleEndian16 (guid);
     return true;
 }
 
@@ -120,10 +113,10 @@ bool readFormatChunk (juce::InputStream& input, uint32_t size, FormatChunk& chun
         return false;
 
     chunk.found = true;
-    chunk.format = littleEndian16 (bytes);
-    chunk.numChannels = littleEndian16 (bytes + 2);
-    chunk.sampleRate = littleEndian32 (bytes + 4);
-    chunk.bitsPerSample = littleEndian16 (bytes + 14);
+    chunk.format = data::readLittleEndian16 (bytes);
+    chunk.numChannels = data::readLittleEndian16 (bytes + 2);
+    chunk.sampleRate = data::readLittleEndian32 (bytes + 4);
+    chunk.bitsPerSample = data::readLittleEndian16 (bytes + 14);
 
     if (chunk.format == formatExtensible && (size < 40 || ! readExtensibleSubFormat (bytes + 16, chunk.format)))
         chunk.format = 0;
@@ -167,7 +160,7 @@ WavHeaderResult readWavFileHeader (juce::InputStream& input, WavFileHeader& head
         if (! input.setPosition (position) || ! readExactly (input, chunk, 8))
             break;
 
-        const auto size = littleEndian32 (chunk + 4);
+        const auto size = data::readLittleEndian32 (chunk + 4);
         const auto bodyStart = position + 8;
 
         if (isId (chunk, "fmt ") && ! format.found)
@@ -230,7 +223,7 @@ void decodeWavChannel (const WavFileHeader& header, const uint8_t* frames, size_
             break;
         case 16:
             for (size_t i = 0; i < numFrames; ++i, bytes += bytesPerFrame)
-                destination[i] = static_cast<int32_t> (static_cast<uint32_t> (littleEndian16 (bytes)) << 16);
+                destination[i] = static_cast<int32_t> (static_cast<uint32_t> (data::readLittleEndian16 (bytes)) << 16);
             break;
         case 24:
             for (size_t i = 0; i < numFrames; ++i, bytes += bytesPerFrame)
@@ -239,7 +232,7 @@ void decodeWavChannel (const WavFileHeader& header, const uint8_t* frames, size_
             break;
         default:
             for (size_t i = 0; i < numFrames; ++i, bytes += bytesPerFrame)
-                destination[i] = static_cast<int32_t> (littleEndian32 (bytes));
+                destination[i] = static_cast<int32_t> (data::readLittleEndian32 (bytes));
             break;
     }
 }
@@ -252,7 +245,7 @@ void decodeWavChannel (const WavFileHeader& header, const uint8_t* frames, size_
 
     for (size_t i = 0; i < numFrames; ++i, bytes += bytesPerFrame)
     {
-        const auto bits = littleEndian32 (bytes);
+        const auto bits = data::readLittleEndian32 (bytes);
         std::memcpy (destination + i, &bits, sizeof (float));
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/LittleEndian.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -32,31 +34,5 @@ constexpr int deflateMemoryLevel = 8;
 /** The largest value of a 32-bit size or offset field and the most entries an end record counts. */
 constexpr std::uint64_t maxFieldValue = 0xffffffffu;
 constexpr std::size_t maxEntries = 0xffff;
-
-inline std::uint16_t readUInt16 (const std::uint8_t* bytes)
-{
-    return static_cast<std::uint16_t> (bytes[0] | (bytes[1] << 8));
-}
-
-inline std::uint32_t readUInt32 (const std::uint8_t* bytes)
-{
-    return static_cast<std::uint32_t> (bytes[0]) | (static_cast<std::uint32_t> (bytes[1]) << 8)
-         | (static_cast<std::uint32_t> (bytes[2]) << 16) | (static_cast<std::uint32_t> (bytes[3]) << 24);
-}
-
-inline std::uint8_t* writeUInt16 (std::uint8_t* bytes, std::uint16_t value)
-{
-    bytes[0] = static_cast<std::uint8_t> (value);
-    bytes[1] = static_cast<std::uint8_t> (value >> 8);
-    return bytes + 2;
-}
-
-inline std::uint8_t* writeUInt32 (std::uint8_t* bytes, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<std::uint8_t> (value >> (8 * i));
-
-    return bytes + 4;
-}
 
 } // namespace file::zipformat
