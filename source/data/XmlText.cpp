@@ -1,6 +1,7 @@
 #include "data/XmlText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -166,6 +167,41 @@ bool hasProcessingInstructionAfterDeclaration (const std::string& input)
     position = input.find ("?>", position);
     return position != std::string::npos && input.find ("<?", position) != std::string::npos;
 }
+
+// After a hexadecimal character reference that is not closed, JUCE's parser steps over one more
+// character; at the end of the text that is the terminator, and it reads on past the string.
+// Such a reference ("&#x", up to eight hexadecimal digits, then anything but ';') is never
+// well-formed. Comments and CDATA sections hold no references.
+bool hasUnclosedHexReference (const std::string& input)
+{
+    const auto skipPast = [&input] (size_t from, const char* end)
+    {
+        const auto found = input.find (end, from);
+        return found == std::string::npos ? input.size() : found + std::strlen (end);
+    };
+
+    for (size_t i = 0; i < input.size();)
+    {
+        if (input.compare (i, 4, "<!--") == 0)
+            i = skipPast (i + 4, "-->");
+        else if (input.compare (i, 9, "<![CDATA[") == 0)
+            i = skipPast (i + 9, "]]>");
+        else if (input.compare (i, 3, "&#x") == 0 || input.compare (i, 3, "&#X") == 0)
+        {
+            size_t digits = 0;
+            i += 3;
+            for (; digits < 8 && i < input.size() && std::isxdigit (static_cast<unsigned char> (input[i])); ++i)
+                ++digits;
+
+            if (digits == 0 || i >= input.size() || input[i] != ';')
+                return true;
+        }
+        else
+            ++i;
+    }
+
+    return false;
+}
 } // namespace
 
 bool isSafeToParse (const juce::String& text)
@@ -177,7 +213,8 @@ bool isSafeToParse (const juce::String& text)
         return false;
 
     const auto input = text.toStdString();
-    return ! nestsDeeperThan (input, maxNestingDepth) && ! hasProcessingInstructionAfterDeclaration (input);
+    return ! nestsDeeperThan (input, maxNestingDepth) && ! hasProcessingInstructionAfterDeclaration (input)
+           && ! hasUnclosedHexReference (input);
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text)

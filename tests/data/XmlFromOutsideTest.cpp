@@ -18,4 +18,26 @@ TEST (XmlFromOutsideProcessingInstructions, AreRefusedBeyondTheDeclaration)
     EXPECT_NE (data::parseXmlFromOutside ("<a>no declaration</a>"), nullptr);
 }
 
+TEST (XmlFromOutsideCharacterReferences, UnclosedHexadecimalReferencesAreRefused)
+{
+    // The framework's parser reads past the end of the text on the ones that end it.
+    for (const char* text : { "<a>&#x", "<a>&#x4", "<a>&#x41", "<a b=\"&#X", "<a>&#x;</a>",
+                              "<a>&#xZ;</a>", "<a>&#x<b/></a>", "<a>&#x123456789;</a>" })
+    {
+        SCOPED_TRACE (text);
+        EXPECT_FALSE (data::isSafeToParse (text));
+        EXPECT_EQ (data::parseXmlFromOutside (text), nullptr);
+    }
+
+    for (const auto& [text, content] : { std::pair { "<a>&#x41;&#X00e9;&#65;</a>", u8"A\u00e9A" },
+                                         std::pair { "<a><![CDATA[&#x]]></a>", "&#x" },
+                                         std::pair { "<a><!-- &#x --></a>", "" } })
+    {
+        SCOPED_TRACE (text);
+        const auto parsed = data::parseXmlFromOutside (text);
+        ASSERT_NE (parsed, nullptr);
+        EXPECT_EQ (parsed->getAllSubText(), juce::String::fromUTF8 (content));
+    }
+}
+
 } // namespace
