@@ -168,11 +168,21 @@ bool hasProcessingInstructionAfterDeclaration (const std::string& input)
     return position != std::string::npos && input.find ("<?", position) != std::string::npos;
 }
 
-// After a hexadecimal character reference that is not closed, JUCE's parser steps over one more
-// character; at the end of the text that is the terminator, and it reads on past the string.
-// Such a reference ("&#x", up to eight hexadecimal digits, then anything but ';') is never
-// well-formed. Comments and CDATA sections hold no references.
-bool hasUnclosedHexReference (const std::string& input)
+// A code the parser can turn into a character of valid UTF-8. The system's own documents hold
+// references to control characters (eight-bit names may contain them), so those count too.
+bool isCharacterCode (int64_t code)
+{
+    return code > 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
+}
+
+// JUCE's parser reads character references loosely: after a hexadecimal one that is not closed
+// it steps over one more character, which at the end of the text is the terminator, so it reads
+// on past the string; a decimal one takes any character as a digit and can give a code that is
+// no character at all, which then makes the text invalid UTF-8. A reference that is not "&#x"
+// with one to eight hexadecimal digits or "&#" with one to twelve decimal digits, closed by ';'
+// and naming a character, is never well-formed, so such a document is refused.
+// Comments and CDATA sections hold no references.
+bool hasMalformedCharacterReference (const std::string& input)
 {
     const auto skipPast = [&input] (size_t from, const char* end)
     {
@@ -186,14 +196,28 @@ bool hasUnclosedHexReference (const std::string& input)
             i = skipPast (i + 4, "-->");
         else if (input.compare (i, 9, "<![CDATA[") == 0)
             i = skipPast (i + 9, "]]>");
-        else if (input.compare (i, 3, "&#x") == 0 || input.compare (i, 3, "&#X") == 0)
+        else if (input.compare (i, 2, "&#") == 0)
         {
-            size_t digits = 0;
-            i += 3;
-            for (; digits < 8 && i < input.size() && std::isxdigit (static_cast<unsigned char> (input[i])); ++i)
-                ++digits;
+            i += 2;
+            const bool hexadecimal = i < input.size() && (input[i] == 'x' || input[i] == 'X');
+            const int base = hexadecimal ? 16 : 10;
+            const size_t maxDigits = hexadecimal ? 8 : 12;
+            i += hexadecimal ? 1 : 0;
 
-            if (digits == 0 || i >= input.size() || input[i] != ';')
+            int64_t code = 0;
+            size_t digits = 0;
+            for (; digits < maxDigits && i < input.size(); ++i, ++digits)
+            {
+                const auto character = static_cast<unsigned char> (input[i]);
+                const int digit = std::isdigit (character) ? character - '0'
+                                : hexadecimal && std::isxdigit (character) ? std::tolower (character) - 'a' + 10
+                                                                           : -1;
+                if (digit < 0)
+                    break;
+                code = code * base + digit;
+            }
+
+            if (digits == 0 || i >= input.size() || input[i] != ';' || ! isCharacterCode (code))
                 return true;
         }
         else
@@ -214,7 +238,7 @@ bool isSafeToParse (const juce::String& text)
 
     const auto input = text.toStdString();
     return ! nestsDeeperThan (input, maxNestingDepth) && ! hasProcessingInstructionAfterDeclaration (input)
-           && ! hasUnclosedHexReference (input);
+           && ! hasMalformedCharacterReference (input);
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text)

@@ -23,8 +23,8 @@ bool decodeUtf8 (const uint8_t* bytes, size_t numBytes, juce::String& text);
 // Whether a document that came from outside may go to JUCE's parser: it has no document type
 // declaration (its entities could expand without bound), no processing instruction after the XML
 // declaration (the parser can loop for ever on one), no element nested more than 256 deep (the
-// parser would run out of stack) and no unclosed hexadecimal character reference (the parser
-// would read past the end of the text).
+// parser would run out of stack) and no malformed character reference (the parser would read past
+// the end of the text, or make text that is not valid UTF-8).
 bool isSafeToParse (const juce::String& text);
 
 // Parses a document that came from outside. Unlike JUCE's parser alone, it keeps text made only

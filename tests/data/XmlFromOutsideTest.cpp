@@ -18,18 +18,22 @@ TEST (XmlFromOutsideProcessingInstructions, AreRefusedBeyondTheDeclaration)
     EXPECT_NE (data::parseXmlFromOutside ("<a>no declaration</a>"), nullptr);
 }
 
-TEST (XmlFromOutsideCharacterReferences, UnclosedHexadecimalReferencesAreRefused)
+TEST (XmlFromOutsideCharacterReferences, MalformedReferencesAreRefused)
 {
-    // The framework's parser reads past the end of the text on the ones that end it.
+    // The framework's parser reads past the end of the text on the ones that end it, and makes
+    // invalid UTF-8 of those that name no character.
     for (const char* text : { "<a>&#x", "<a>&#x4", "<a>&#x41", "<a b=\"&#X", "<a>&#x;</a>",
-                              "<a>&#xZ;</a>", "<a>&#x<b/></a>", "<a>&#x123456789;</a>" })
+                              "<a>&#xZ;</a>", "<a>&#x<b/></a>", "<a>&#x123456789;</a>", "<a>&#",
+                              "<a>&#6", "<a>&#;</a>", "<a>&#6eaid;</a>", "<a>&#1234567890123;</a>",
+                              "<a>&#x110000;</a>", "<a>&#xD800;</a>", "<a>&#xdfff;</a>", "<a>&#0;</a>" })
     {
         SCOPED_TRACE (text);
         EXPECT_FALSE (data::isSafeToParse (text));
         EXPECT_EQ (data::parseXmlFromOutside (text), nullptr);
     }
 
-    for (const auto& [text, content] : { std::pair { "<a>&#x41;&#X00e9;&#65;</a>", u8"A\u00e9A" },
+    for (const auto& [text, content] : { std::pair { "<a>&#x41;&#X00e9;&#65;&#x10FFFF;</a>", u8"A\u00e9A\U0010FFFF" },
+                                         std::pair { "<a b=\"&#9;\">&#xd;&#x1;</a>", "\r\x01" },
                                          std::pair { "<a><![CDATA[&#x]]></a>", "&#x" },
                                          std::pair { "<a><!-- &#x --></a>", "" } })
     {
