@@ -180,48 +180,34 @@ bool isCharacterCode (int64_t code)
 // on past the string; a decimal one takes any character as a digit and can give a code that is
 // no character at all, which then makes the text invalid UTF-8. A reference that is not "&#x"
 // with one to eight hexadecimal digits or "&#" with one to twelve decimal digits, closed by ';'
-// and naming a character, is never well-formed, so such a document is refused.
-// Comments and CDATA sections hold no references.
+// and naming a character, is never well-formed, so such a document is refused. The whole text is
+// searched, comments and CDATA sections too: in a document that is not well-formed, what looks
+// like a comment may not be one to the parser. The system writes neither.
 bool hasMalformedCharacterReference (const std::string& input)
 {
-    const auto skipPast = [&input] (size_t from, const char* end)
+    for (auto i = input.find ("&#"); i != std::string::npos; i = input.find ("&#", i))
     {
-        const auto found = input.find (end, from);
-        return found == std::string::npos ? input.size() : found + std::strlen (end);
-    };
+        i += 2;
+        const bool hexadecimal = i < input.size() && (input[i] == 'x' || input[i] == 'X');
+        const int base = hexadecimal ? 16 : 10;
+        const size_t maxDigits = hexadecimal ? 8 : 12;
+        i += hexadecimal ? 1 : 0;
 
-    for (size_t i = 0; i < input.size();)
-    {
-        if (input.compare (i, 4, "<!--") == 0)
-            i = skipPast (i + 4, "-->");
-        else if (input.compare (i, 9, "<![CDATA[") == 0)
-            i = skipPast (i + 9, "]]>");
-        else if (input.compare (i, 2, "&#") == 0)
+        int64_t code = 0;
+        size_t digits = 0;
+        for (; digits < maxDigits && i < input.size(); ++i, ++digits)
         {
-            i += 2;
-            const bool hexadecimal = i < input.size() && (input[i] == 'x' || input[i] == 'X');
-            const int base = hexadecimal ? 16 : 10;
-            const size_t maxDigits = hexadecimal ? 8 : 12;
-            i += hexadecimal ? 1 : 0;
-
-            int64_t code = 0;
-            size_t digits = 0;
-            for (; digits < maxDigits && i < input.size(); ++i, ++digits)
-            {
-                const auto character = static_cast<unsigned char> (input[i]);
-                const int digit = std::isdigit (character) ? character - '0'
-                                : hexadecimal && std::isxdigit (character) ? std::tolower (character) - 'a' + 10
-                                                                           : -1;
-                if (digit < 0)
-                    break;
-                code = code * base + digit;
-            }
-
-            if (digits == 0 || i >= input.size() || input[i] != ';' || ! isCharacterCode (code))
-                return true;
+            const auto character = static_cast<unsigned char> (input[i]);
+            const int digit = std::isdigit (character) ? character - '0'
+                            : hexadecimal && std::isxdigit (character) ? std::tolower (character) - 'a' + 10
+                                                                       : -1;
+            if (digit < 0)
+                break;
+            code = code * base + digit;
         }
-        else
-            ++i;
+
+        if (digits == 0 || i >= input.size() || input[i] != ';' || ! isCharacterCode (code))
+            return true;
     }
 
     return false;

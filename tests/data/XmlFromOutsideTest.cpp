@@ -25,7 +25,9 @@ TEST (XmlFromOutsideCharacterReferences, MalformedReferencesAreRefused)
     for (const char* text : { "<a>&#x", "<a>&#x4", "<a>&#x41", "<a b=\"&#X", "<a>&#x;</a>",
                               "<a>&#xZ;</a>", "<a>&#x<b/></a>", "<a>&#x123456789;</a>", "<a>&#",
                               "<a>&#6", "<a>&#;</a>", "<a>&#6eaid;</a>", "<a>&#1234567890123;</a>",
-                              "<a>&#x110000;</a>", "<a>&#xD800;</a>", "<a>&#xdfff;</a>", "<a>&#0;</a>" })
+                              "<a>&#x110000;</a>", "<a>&#xD800;</a>", "<a>&#xdfff;</a>", "<a>&#0;</a>",
+                              // What looks like a comment inside a broken end tag is none to the parser.
+                              "<a><b></b<!-- >&#9a.</a>", "<a><![CDATA[&#x]]></a>" })
     {
         SCOPED_TRACE (text);
         EXPECT_FALSE (data::isSafeToParse (text));
@@ -34,8 +36,7 @@ TEST (XmlFromOutsideCharacterReferences, MalformedReferencesAreRefused)
 
     for (const auto& [text, content] : { std::pair { "<a>&#x41;&#X00e9;&#65;&#x10FFFF;</a>", u8"A\u00e9A\U0010FFFF" },
                                          std::pair { "<a b=\"&#9;\">&#xd;&#x1;</a>", "\r\x01" },
-                                         std::pair { "<a><![CDATA[&#x]]></a>", "&#x" },
-                                         std::pair { "<a><!-- &#x --></a>", "" } })
+                                         std::pair { "<a><![CDATA[&#x41;]]></a>", "&#x41;" } })
     {
         SCOPED_TRACE (text);
         const auto parsed = data::parseXmlFromOutside (text);
