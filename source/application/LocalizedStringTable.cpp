@@ -28,7 +28,7 @@ std::unique_ptr<juce::XmlElement> LocalizedStringTable::parseXml (const void* da
     const auto* bytes = static_cast<const char*> (data);
 
     // Decoding invalid UTF-8 would assert; such a table is as good as none.
-    if (! juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (numBytes)))
+    if (! data::isWellFormedUtf8 (reinterpret_cast<const uint8_t*> (bytes), numBytes))
         return {};
 
     const auto text = juce::String::fromUTF8 (bytes, static_cast<int> (numBytes));

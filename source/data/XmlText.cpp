@@ -22,6 +22,47 @@ std::vector<uint8_t> xmlToNulTerminatedUtf8 (const juce::XmlElement& element)
     return bytes;
 }
 
+bool isWellFormedUtf8 (const uint8_t* bytes, size_t length)
+{
+    for (size_t i = 0; i < length;)
+    {
+        const auto lead = bytes[i];
+
+        if (lead == 0)
+            return false;
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        const size_t extra = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
+
+        if (lead < 0xc2 || lead > 0xf4 || length - i <= extra)
+            return false;
+
+        uint32_t codePoint = lead & (0x3f >> extra);
+
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            if ((bytes[i + k] & 0xc0) != 0x80)
+                return false;
+
+            codePoint = (codePoint << 6) | (bytes[i + k] & 0x3fu);
+        }
+
+        const uint32_t smallest[] = { 0, 0x80, 0x800, 0x10000 };
+
+        if (codePoint < smallest[extra] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+
+        i += extra + 1;
+    }
+
+    return true;
+}
+
 bool decodeUtf8 (const uint8_t* bytes, size_t numBytes, juce::String& text)
 {
     size_t length = 0;
@@ -31,10 +72,11 @@ bool decodeUtf8 (const uint8_t* bytes, size_t numBytes, juce::String& text)
     if (length > static_cast<size_t> (std::numeric_limits<int>::max()))
         return false;
 
-    const auto* characters = reinterpret_cast<const char*> (bytes);
-    if (! juce::CharPointer_UTF8::isValidString (characters, static_cast<int> (length)))
+    // JUCE's own check lets overlong forms through, which its XML parser then cuts in two.
+    if (! isWellFormedUtf8 (bytes, length))
         return false;
 
+    const auto* characters = reinterpret_cast<const char*> (bytes);
     text = juce::String::fromUTF8 (characters, static_cast<int> (length));
     return true;
 }
@@ -175,18 +217,32 @@ bool isCharacterCode (int64_t code)
     return code > 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
 }
 
-// JUCE's parser reads character references loosely: after a hexadecimal one that is not closed
-// it steps over one more character, which at the end of the text is the terminator, so it reads
-// on past the string; a decimal one takes any character as a digit and can give a code that is
-// no character at all, which then makes the text invalid UTF-8. A reference that is not "&#x"
-// with one to eight hexadecimal digits or "&#" with one to twelve decimal digits, closed by ';'
-// and naming a character, is never well-formed, so such a document is refused. The whole text is
-// searched, comments and CDATA sections too: in a document that is not well-formed, what looks
-// like a comment may not be one to the parser. The system writes neither.
-bool hasMalformedCharacterReference (const std::string& input)
+// JUCE's parser reads references loosely. After a hexadecimal character reference that is not
+// closed it steps over one more character, which at the end of the text is the terminator, so it
+// reads on past the string; a decimal one takes any character as a digit and can give a code that
+// is no character at all, which then makes the text invalid UTF-8; and a name it does not know
+// ("&...;" up to the next ';' anywhere) it parses again as markup, with the same faults inside.
+// Only these are well-formed without a document type: the five predefined entities, "&#x" with
+// one to eight hexadecimal digits or "&#" with one to twelve decimal digits, closed by ';' and
+// naming a character. A document with any other '&' is refused. The whole text is searched,
+// comments and CDATA sections too: in a document that is not well-formed, what looks like a
+// comment may not be one to the parser. The system writes neither.
+bool hasMalformedReference (const std::string& input)
 {
-    for (auto i = input.find ("&#"); i != std::string::npos; i = input.find ("&#", i))
+    static const char* const predefined[] = { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" };
+
+    for (auto i = input.find ('&'); i != std::string::npos; i = input.find ('&', i))
     {
+        const auto isPredefined = [&] (const char* entity) { return input.compare (i, std::strlen (entity), entity) == 0; };
+        if (std::any_of (std::begin (predefined), std::end (predefined), isPredefined))
+        {
+            ++i;
+            continue;
+        }
+
+        if (input.compare (i, 2, "&#") != 0)
+            return true;
+
         i += 2;
         const bool hexadecimal = i < input.size() && (input[i] == 'x' || input[i] == 'X');
         const int base = hexadecimal ? 16 : 10;
@@ -224,7 +280,7 @@ bool isSafeToParse (const juce::String& text)
 
     const auto input = text.toStdString();
     return ! nestsDeeperThan (input, maxNestingDepth) && ! hasProcessingInstructionAfterDeclaration (input)
-           && ! hasMalformedCharacterReference (input);
+           && ! hasMalformedReference (input);
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text)

@@ -17,14 +17,19 @@ juce::String xmlToText (const juce::XmlElement& element);
 // The UTF-8 bytes of the text followed by one NUL.
 std::vector<uint8_t> xmlToNulTerminatedUtf8 (const juce::XmlElement& element);
 
-// Decodes UTF-8 bytes up to the first NUL or the end; false when they are not valid UTF-8.
+// True for well-formed UTF-8 without zero bytes: no overlong forms, surrogates or code points
+// beyond U+10FFFF, so that equal texts always have equal bytes.
+bool isWellFormedUtf8 (const uint8_t* bytes, size_t length);
+
+// Decodes UTF-8 bytes up to the first NUL or the end; false when they are not well-formed.
 bool decodeUtf8 (const uint8_t* bytes, size_t numBytes, juce::String& text);
 
 // Whether a document that came from outside may go to JUCE's parser: it has no document type
 // declaration (its entities could expand without bound), no processing instruction after the XML
 // declaration (the parser can loop for ever on one), no element nested more than 256 deep (the
-// parser would run out of stack) and no malformed character reference (the parser would read past
-// the end of the text, or make text that is not valid UTF-8).
+// parser would run out of stack) and no '&' that does not begin a predefined entity or a
+// well-formed character reference (the parser would read past the end of the text, make text that
+// is not valid UTF-8, or parse part of the text twice).
 bool isSafeToParse (const juce::String& text);
 
 // Parses a document that came from outside. Unlike JUCE's parser alone, it keeps text made only

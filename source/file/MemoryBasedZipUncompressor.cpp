@@ -1,5 +1,7 @@
 #include "file/MemoryBasedZipUncompressor.h"
 
+#include "data/XmlText.h"
+
 #include "file/ZipFormat.h"
 #include "file/ParallelFor.h"
 #include "platform/FileSystem.h"
@@ -25,54 +27,11 @@ std::size_t maxArchiveFileBytes (std::size_t maxTotalBytes)
     return maxTotalBytes + maxTotalBytes / 8 + (16u << 20);
 }
 
-/** True for well-formed UTF-8 without zero bytes: no overlong forms, surrogates or code points
-    beyond U+10FFFF, so that equal names always have equal bytes. */
-bool isCleanUtf8 (const std::uint8_t* bytes, std::size_t length)
-{
-    for (std::size_t i = 0; i < length;)
-    {
-        const auto lead = bytes[i];
-
-        if (lead == 0)
-            return false;
-
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        const std::size_t extra = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
-
-        if (lead < 0xc2 || lead > 0xf4 || length - i <= extra)
-            return false;
-
-        std::uint32_t codePoint = lead & (0x3f >> extra);
-
-        for (std::size_t k = 1; k <= extra; ++k)
-        {
-            if ((bytes[i + k] & 0xc0) != 0x80)
-                return false;
-
-            codePoint = (codePoint << 6) | (bytes[i + k] & 0x3fu);
-        }
-
-        const std::uint32_t smallest[] = { 0, 0x80, 0x800, 0x10000 };
-
-        if (codePoint < smallest[extra] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-            return false;
-
-        i += extra + 1;
-    }
-
-    return true;
-}
-
 /** Entry names are UTF-8; a name that is not clean UTF-8 keeps its plain ASCII characters and
     shows every other byte as U+FFFD, so it cannot pass for another name. */
 juce::String decodeName (const std::uint8_t* bytes, std::size_t length)
 {
-    if (isCleanUtf8 (bytes, length))
+    if (data::isWellFormedUtf8 (bytes, length))
         return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), static_cast<int> (length));
 
     // Made in one piece: appending to a juce::String one character at a time copies it each time.

@@ -1,0 +1,36 @@
+// Writes a small seed corpus for fuzz_xml: documents as the system writes them, with every kind of
+// reference, text and markup its parser meets, and broken ones.
+
+#include <juce_core/juce_core.h>
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: seeds_xml FOLDER\n";
+        return 2;
+    }
+
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    if (! folder.createDirectory())
+        return 1;
+
+    const juce::String header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
+    const juce::StringArray seeds {
+        header + "<qarnet2_SampleInformation>\r\n  <Name>Kick &amp; Snare</Name>\r\n  <Author>  </Author>\r\n"
+                 "  <Comment>line&#13;\r\nnext &lt;b&gt; &quot;q&quot; &apos;a&apos; &#x1;</Comment>\r\n"
+                 "  <Level>100</Level>\r\n</qarnet2_SampleInformation>\r\n",
+        header + "<root a=\"1\" b='&#x41;&#65;'><empty/><![CDATA[<raw> & ]]><!-- note --></root>\r\n",
+        u8"<r>\u00e9\u65e5\u672c&#x10FFFF;</r>",
+        "<a><b><c>text</c></b></a>",
+        "<a>&#x",
+        "<a><b></a>",
+    };
+
+    for (int i = 0; i < seeds.size(); ++i)
+        if (! folder.getChildFile ("document" + juce::String (i) + ".xml").replaceWithText (seeds[i]))
+            return 1;
+    return 0;
+}
