@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
 
 namespace data
@@ -210,6 +211,50 @@ bool hasProcessingInstructionAfterDeclaration (const std::string& input)
     return position != std::string::npos && input.find ("<?", position) != std::string::npos;
 }
 
+// JUCE keeps every attribute name it reads in one process-wide pool that it keeps sorted, so each
+// new name costs time in proportion to the names already there: a document of a megabyte with a
+// hundred thousand different names takes seconds to parse, and a library of such documents many
+// minutes. The system's documents use a handful of names. This collects the name before each '='
+// outside quoted values inside markup; where the text is not well-formed it errs on the high side.
+bool hasMoreAttributeNamesThan (const std::string& input, size_t maxNames)
+{
+    const auto endsName = [] (char c) { return isXmlWhitespace (c) || c == '<' || c == '=' || c == '"' || c == '\''; };
+
+    std::set<std::string> names;
+    bool inMarkup = false;
+    char quote = 0;
+
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+        const char character = input[i];
+
+        if (quote != 0)
+            quote = character == quote ? 0 : quote;
+        else if (! inMarkup)
+            inMarkup = character == '<';
+        else if (character == '>')
+            inMarkup = false;
+        else if (character == '"' || character == '\'')
+            quote = character;
+        else if (character == '=')
+        {
+            auto end = i;
+            while (end > 0 && isXmlWhitespace (input[end - 1]))
+                --end;
+
+            auto start = end;
+            while (start > 0 && ! endsName (input[start - 1]))
+                --start;
+
+            names.insert (input.substr (start, end - start));
+            if (names.size() > maxNames)
+                return true;
+        }
+    }
+
+    return false;
+}
+
 // A code the parser can turn into a character of valid UTF-8. The system's own documents hold
 // references to control characters (eight-bit names may contain them), so those count too.
 bool isCharacterCode (int64_t code)
@@ -274,13 +319,15 @@ bool isSafeToParse (const juce::String& text)
 {
     // Far deeper than any document the system writes, far shallower than the stack allows.
     constexpr int maxNestingDepth = 256;
+    // Far more than the system's documents use, few enough to keep parsing quick.
+    constexpr size_t maxAttributeNames = 64;
 
     if (text.containsIgnoreCase ("<!DOCTYPE"))
         return false;
 
     const auto input = text.toStdString();
     return ! nestsDeeperThan (input, maxNestingDepth) && ! hasProcessingInstructionAfterDeclaration (input)
-           && ! hasMalformedReference (input);
+           && ! hasMalformedReference (input) && ! hasMoreAttributeNamesThan (input, maxAttributeNames);
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text)

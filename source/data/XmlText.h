@@ -27,9 +27,10 @@ bool decodeUtf8 (const uint8_t* bytes, size_t numBytes, juce::String& text);
 // Whether a document that came from outside may go to JUCE's parser: it has no document type
 // declaration (its entities could expand without bound), no processing instruction after the XML
 // declaration (the parser can loop for ever on one), no element nested more than 256 deep (the
-// parser would run out of stack) and no '&' that does not begin a predefined entity or a
-// well-formed character reference (the parser would read past the end of the text, make text that
-// is not valid UTF-8, or parse part of the text twice).
+// parser would run out of stack), no '&' that does not begin a predefined entity or a well-formed
+// character reference (the parser would read past the end of the text, make text that is not
+// valid UTF-8, or parse part of the text twice) and no more than 64 different attribute names
+// (each new name slows every later parse in the process).
 bool isSafeToParse (const juce::String& text);
 
 // Parses a document that came from outside. Unlike JUCE's parser alone, it keeps text made only

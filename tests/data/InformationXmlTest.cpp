@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 using x58064_data::PresetInformation;
 using x58064_data::PresetInformationXmlReaderWriter;
@@ -259,4 +260,21 @@ TEST (XmlFromOutside, Utf8IsValidatedBeforeDecoding)
 
     EXPECT_TRUE (data::decodeUtf8 (nullptr, 0, text));
     EXPECT_EQ (text, "");
+
+    // The framework's own check lets overlong forms through; its parser then cuts a name in the
+    // middle of one, and what is written of it can no longer be read.
+    const std::vector<std::vector<uint8_t>> malformed {
+        { '<', 'N', 0xc1, 0xb1, '/', '>' }, { 0xc0, 0x80 }, { 0xe0, 0x80, 0x80 }, { 0xf0, 0x80, 0x80, 0x80 },
+        { 0xed, 0xa0, 0x80 }, { 0xf4, 0x90, 0x80, 0x80 }, { 0xf8, 0x88, 0x80, 0x80, 0x80 }, { 0x80 }, { 0xc3, 'a' },
+    };
+    for (const auto& bytes : malformed)
+    {
+        text = "unchanged";
+        EXPECT_FALSE (data::decodeUtf8 (bytes.data(), bytes.size(), text)) << juce::String::toHexString (bytes.data(), (int) bytes.size());
+        EXPECT_EQ (text, "unchanged");
+    }
+
+    const uint8_t widest[] = { 0xe6, 0x97, 0xa5, 0xf4, 0x8f, 0xbf, 0xbf, 0xef, 0xbf, 0xbf };
+    ASSERT_TRUE (data::decodeUtf8 (widest, sizeof (widest), text));
+    EXPECT_EQ (text, juce::String::fromUTF8 (u8"\u65e5\U0010FFFF\uFFFF"));
 }

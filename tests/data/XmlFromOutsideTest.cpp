@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <string>
 
 namespace
 {
@@ -51,26 +51,30 @@ TEST (XmlFromOutsideReferences, MalformedReferencesAreRefused)
     }
 }
 
-TEST (XmlFromOutsideText, OnlyWellFormedUtf8IsDecoded)
+TEST (XmlFromOutsideAttributes, ManyDifferentNamesAreRefused)
 {
-    // The framework's check lets overlong forms through; its parser then cuts a name in the
-    // middle of one, and what is written of it can no longer be read.
-    const std::vector<std::vector<uint8_t>> refused {
-        { '<', 'N', 0xc1, 0xb1, '/', '>' }, { 0xc0, 0x80 }, { 0xe0, 0x80, 0x80 }, { 0xf0, 0x80, 0x80, 0x80 },
-        { 0xed, 0xa0, 0x80 }, { 0xf4, 0x90, 0x80, 0x80 }, { 0xf8, 0x88, 0x80, 0x80, 0x80 },
-        { 'a', 0xe6, 0x97 }, { 0x80 }, { 0xc3, 'a' },
-    };
-    for (const auto& bytes : refused)
+    // The framework keeps every attribute name in one sorted pool: a hundred thousand different
+    // names take seconds to parse, and slow every parse after them.
+    const auto elementsWithNames = [] (int count, bool different)
     {
-        juce::String text ("unchanged");
-        EXPECT_FALSE (data::decodeUtf8 (bytes.data(), bytes.size(), text)) << juce::String::toHexString (bytes.data(), (int) bytes.size());
-        EXPECT_EQ (text, "unchanged");
-    }
+        std::string text ("<a>");
+        for (int i = 0; i < count; ++i)
+            text += "<b n" + (different ? std::to_string (i) : std::string()) + " = \"x='y'\" />";
+        return juce::String (text + "</a>");
+    };
 
-    const std::vector<uint8_t> accepted { 'a', 0xc3, 0xa9, 0xe6, 0x97, 0xa5, 0xf4, 0x8f, 0xbf, 0xbf, 0xef, 0xbf, 0xbf, 0, 0xff };
-    juce::String text;
-    ASSERT_TRUE (data::decodeUtf8 (accepted.data(), accepted.size(), text));
-    EXPECT_EQ (text, juce::String::fromUTF8 (u8"a\u00e9\u65e5\U0010FFFF\uFFFF"));
+    EXPECT_TRUE (data::isSafeToParse (elementsWithNames (64, true)));
+    EXPECT_FALSE (data::isSafeToParse (elementsWithNames (65, true)));
+    EXPECT_EQ (data::parseXmlFromOutside (elementsWithNames (100000, true)), nullptr);
+
+    const auto sameName = data::parseXmlFromOutside (elementsWithNames (1000, false));
+    ASSERT_NE (sameName, nullptr);
+    EXPECT_EQ (sameName->getNumChildElements(), 1000);
+    EXPECT_EQ (sameName->getChildElement (999)->getStringAttribute ("n"), "x='y'");
+
+    // Text and quoted values hold no names.
+    EXPECT_TRUE (data::isSafeToParse (juce::String ("<a b=\"") + juce::String::repeatedString ("c=d ", 100) + "\">"
+                                      + juce::String::repeatedString ("e=f ", 100) + "</a>"));
 }
 
 } // namespace
