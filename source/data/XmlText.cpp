@@ -315,27 +315,34 @@ bool hasMalformedReference (const std::string& input)
 }
 } // namespace
 
-bool isSafeToParse (const juce::String& text)
+namespace
+{
+// The checks of isSafeToParse, given the text also as UTF-8 bytes, which the scans work on.
+bool isSafeToParse (const juce::String& text, const std::string& input)
 {
     // Far deeper than any document the system writes, far shallower than the stack allows.
     constexpr int maxNestingDepth = 256;
     // Far more than the system's documents use, few enough to keep parsing quick.
     constexpr size_t maxAttributeNames = 64;
 
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
-        return false;
+    return ! text.containsIgnoreCase ("<!DOCTYPE") && ! nestsDeeperThan (input, maxNestingDepth)
+           && ! hasProcessingInstructionAfterDeclaration (input) && ! hasMalformedReference (input)
+           && ! hasMoreAttributeNamesThan (input, maxAttributeNames);
+}
+} // namespace
 
-    const auto input = text.toStdString();
-    return ! nestsDeeperThan (input, maxNestingDepth) && ! hasProcessingInstructionAfterDeclaration (input)
-           && ! hasMalformedReference (input) && ! hasMoreAttributeNamesThan (input, maxAttributeNames);
+bool isSafeToParse (const juce::String& text)
+{
+    return isSafeToParse (text, text.toStdString());
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text)
 {
-    if (! isSafeToParse (text))
+    const auto input = text.toStdString();
+    if (! isSafeToParse (text, input))
         return nullptr;
 
-    juce::XmlDocument document (protectTextForParser (text.toStdString()));
+    juce::XmlDocument document (protectTextForParser (input));
     document.setEmptyTextElementsIgnored (false);
     return document.getDocumentElement();
 }
