@@ -3,11 +3,11 @@
 // Shared by the fuzz programs of the library, pattern, sample and preset readers: the round trip
 // every successful read must survive, and the seed corpus, written with the program's own writers.
 
+#include "SeedCorpus.h"
 #include "file/ContainerFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 namespace containerfuzzing
 {
@@ -77,16 +77,10 @@ inline bool writeSeed (const juce::File& folder, const juce::String& name, x5806
 /** A handful of small containers of every kind, a few kilobytes each. */
 inline int writeContainerSeeds (int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::cerr << "usage: " << argv[0] << " FOLDER\n";
+    const auto corpus = seedcorpus::folderFromCommandLine (argc, argv);
+    if (! corpus)
         return 2;
-    }
-
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-
-    if (! folder.createDirectory())
-        return 1;
+    const auto& folder = *corpus;
 
     x58064_file::ZipLibraryFileWriter library;
     library.addProgram (seedProgram (1));

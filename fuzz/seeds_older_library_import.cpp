@@ -1,9 +1,10 @@
 // Writes a small seed corpus for fuzz_older_library_import: library files of the older editor
 // with program and sample sets, an unknown child, and files cut short.
 
+#include "SeedCorpus.h"
+
 #include <juce_core/juce_core.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -58,15 +59,10 @@ Bytes join (const std::vector<Bytes>& parts)
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::cerr << "usage: seeds_older_library_import FOLDER\n";
+    const auto corpus = seedcorpus::folderFromCommandLine (argc, argv);
+    if (! corpus)
         return 2;
-    }
-
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    if (! folder.createDirectory())
-        return 1;
+    const auto& folder = *corpus;
 
     const auto programs = section ("LibraryProgSet", 2, join ({ programItem ("One"), programItem ("Two") }));
     const auto samples = section ("LibrarySmplSet", 3, join ({ section ("LibrarySmplData", 1, texts ("Kick", "")),

@@ -1,21 +1,17 @@
 // Writes a small seed corpus for fuzz_preset_index: index files as the preset folder writes them,
 // one with hostile names, one of another root, and broken ones.
 
+#include "SeedCorpus.h"
+
 #include <juce_core/juce_core.h>
 
-#include <iostream>
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::cerr << "usage: seeds_preset_index FOLDER\n";
+    const auto corpus = seedcorpus::folderFromCommandLine (argc, argv);
+    if (! corpus)
         return 2;
-    }
-
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    if (! folder.createDirectory())
-        return 1;
+    const auto& folder = *corpus;
 
     const juce::String header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
     const juce::StringArray seeds {
@@ -31,8 +27,5 @@ int main (int argc, char** argv)
         "<qarnet2_PresetInformation><Preset><DataID>",
     };
 
-    for (int i = 0; i < seeds.size(); ++i)
-        if (! folder.getChildFile ("index" + juce::String (i) + ".xml").replaceWithText (seeds[i]))
-            return 1;
-    return 0;
+    return seedcorpus::writeTexts (folder, "index", ".xml", seeds) ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // Writes the seed corpus of fuzz_sysex: every reply the instrument sends, each behind its four
 // bytes of expected sample data count.
 
+#include "SeedCorpus.h"
+
 #include "data/ProgramData.h"
 #include "data/SampleData.h"
 #include "midi/SysExMessages.h"
@@ -9,9 +11,10 @@
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
-        return 1;
-    const juce::File folder { juce::String (argv[1]) };
+    const auto corpus = seedcorpus::folderFromCommandLine (argc, argv);
+    if (! corpus)
+        return 2;
+    const auto& folder = *corpus;
     const x58064_midi::SysExGenerator generator (0);
 
     x58064_data::SampleData sample;
@@ -34,7 +37,8 @@ int main (int argc, char** argv)
         const std::uint8_t expected[] { 100, 0, 0, 0 };
         seed.append (expected, sizeof (expected));
         seed.append (message.data(), message.size());
-        folder.getChildFile ("seed" + juce::String (index++)).replaceWithData (seed.getData(), seed.getSize());
+        if (! folder.getChildFile ("seed" + juce::String (index++)).replaceWithData (seed.getData(), seed.getSize()))
+            return 1;
     }
     return 0;
 }

@@ -2,10 +2,11 @@
 // few channel counts and rates, with and without an INFO list. The first byte of each seed is the
 // fuzzer's answer byte.
 
+#include "SeedCorpus.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
-#include <iostream>
 
 namespace
 {
@@ -75,15 +76,10 @@ juce::MemoryBlock wavFile (int formatTag, int channels, juce::uint32 rate, int b
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::cerr << "usage: seeds_wav_import FOLDER\n";
+    const auto corpus = seedcorpus::folderFromCommandLine (argc, argv);
+    if (! corpus)
         return 2;
-    }
-
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    if (! folder.createDirectory())
-        return 1;
+    const auto& folder = *corpus;
 
     struct Seed
     {

@@ -1,10 +1,11 @@
 // Writes a small seed corpus for fuzz_zip_reader: archives of the shapes the program writes,
 // made by the builder itself, each a few kilobytes at most.
 
+#include "SeedCorpus.h"
+
 #include "file/MemoryBasedZipBuilder.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace
 {
@@ -38,16 +39,10 @@ bool writeSeed (const juce::File& folder, const juce::String& name, file::Memory
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::cerr << "usage: seeds_zip_reader FOLDER\n";
+    const auto corpus = seedcorpus::folderFromCommandLine (argc, argv);
+    if (! corpus)
         return 2;
-    }
-
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-
-    if (! folder.createDirectory())
-        return 1;
+    const auto& folder = *corpus;
 
     file::MemoryBasedZipBuilder empty;
 
