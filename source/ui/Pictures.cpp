@@ -57,6 +57,12 @@ juce::Image receiveButtonPicture (PictureState state)
                     LIBRARIAN_EMBEDDED (button_receive_pressed_png));
 }
 
+juce::Image playButtonPicture (PictureState state)
+{
+    return byState (state, LIBRARIAN_EMBEDDED (button_play_normal_png), LIBRARIAN_EMBEDDED (button_play_over_png),
+                    LIBRARIAN_EMBEDDED (button_play_pressed_png));
+}
+
 #undef LIBRARIAN_EMBEDDED
 
 std::optional<MainTab> mainTabNamed (const juce::String& tabName)

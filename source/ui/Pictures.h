@@ -31,6 +31,7 @@ juce::Image aboutPicture();  // 600 x 400
 juce::Image mainTabPicture (MainTab tab, PictureState state); // 182 x 33, with alpha
 juce::Image sendButtonPicture (PictureState state);           // 72 x 24, with alpha
 juce::Image receiveButtonPicture (PictureState state);        // 72 x 24, with alpha
+juce::Image playButtonPicture (PictureState state);           // 60 x 47, with alpha
 
 // The main tab a tab name stands for: "samples" or "patterns", ignoring case.
 std::optional<MainTab> mainTabNamed (const juce::String& tabName);

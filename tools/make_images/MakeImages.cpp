@@ -177,6 +177,26 @@ Image pictureButton (const juce::String& label, int state)
     return image;
 }
 
+Image playButton (int state)
+{
+    // state: 0 normal, 1 mouse over (both grey), 2 pressed (red with a red outline)
+    Image image (Image::ARGB, 60, 47, true);
+    Graphics g (image);
+    const juce::Rectangle<float> area (1.0f, 1.0f, 58.0f, 45.0f);
+    const Colour red (0xffe0303a);
+
+    g.setColour (state == 1 ? Colour (0xff2e2e2e) : Colour (0xff262626));
+    g.fillRoundedRectangle (area, 7.0f);
+    g.setColour (state == 2 ? red : Colour (0xff444444));
+    g.drawRoundedRectangle (area, 7.0f, state == 2 ? 2.0f : 1.0f);
+
+    juce::Path triangle;
+    triangle.addTriangle (23.0f, 13.0f, 23.0f, 34.0f, 41.0f, 23.5f);
+    g.setColour (state == 2 ? red : (state == 1 ? Colour (0xffb4b4b4) : Colour (0xff9a9a9a)));
+    g.fillPath (triangle);
+    return image;
+}
+
 Image about()
 {
     Image image (Image::RGB, 600, 400, true);
@@ -237,6 +257,9 @@ int main (int argc, char** argv)
         { "button_receive_normal.png", [] { return pictureButton ("RECEIVE", 0); } },
         { "button_receive_over.png", [] { return pictureButton ("RECEIVE", 1); } },
         { "button_receive_pressed.png", [] { return pictureButton ("RECEIVE", 2); } },
+        { "button_play_normal.png", [] { return playButton (0); } },
+        { "button_play_over.png", [] { return playButton (1); } },
+        { "button_play_pressed.png", [] { return playButton (2); } },
     };
 
     int status = 0;

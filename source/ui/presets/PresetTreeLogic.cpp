@@ -1,0 +1,54 @@
+#include "ui/presets/PresetTreeLogic.h"
+
+namespace ui::presets
+{
+int visibleRowCount (std::uint32_t countInInformation, int available) noexcept
+{
+    if (countInInformation >= 1 && countInInformation <= static_cast<std::uint32_t> (available))
+        return static_cast<int> (countInInformation);
+    return available;
+}
+
+namespace
+{
+juce::String numberedRowText (int shownNumber, const juce::String& name)
+{
+    return "[" + juce::String (shownNumber).paddedLeft ('0', 3) + "] " + name;
+}
+} // namespace
+
+juce::String programRowText (int programNumber, const juce::String& name)
+{
+    return numberedRowText (programNumber + 1, name);
+}
+
+juce::String sampleRowText (int sampleNumber, const juce::String& name)
+{
+    return numberedRowText (sampleNumber, name);
+}
+
+std::optional<int> presetCode (int presetIndex, int itemNumber, int numPresets) noexcept
+{
+    if (presetIndex < 0 || presetIndex >= numPresets)
+        return std::nullopt;
+    return (presetIndex << 10) | (itemNumber & 0x3ff);
+}
+
+namespace
+{
+bool mustBeSingle (const std::vector<SelectedRow>& selected, size_t rowToCompare, const void* parentOfNewRow)
+{
+    return selected.size() > 1 && selected[rowToCompare].parent != parentOfNewRow;
+}
+} // namespace
+
+bool patternSelectionMustBeSingle (const std::vector<SelectedRow>& selectedInTreeOrder, const void* parentOfNewRow)
+{
+    return mustBeSingle (selectedInTreeOrder, 1, parentOfNewRow);
+}
+
+bool sampleSelectionMustBeSingle (const std::vector<SelectedRow>& selectedInTreeOrder, const void* parentOfNewRow)
+{
+    return mustBeSingle (selectedInTreeOrder, 0, parentOfNewRow);
+}
+} // namespace ui::presets

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// What the preset window's tree shows and carries, computed without a component.
+namespace ui::presets
+{
+// How many pattern or sample rows a preset shows: the count its information gives when it lies
+// in 1 to `available` (16 patterns, 200 samples), else all `available` records it holds.
+int visibleRowCount (std::uint32_t countInInformation, int available) noexcept;
+
+// "[001] Name": a pattern row shows its number from 1, a sample row from 0.
+juce::String programRowText (int programNumber, const juce::String& name);
+juce::String sampleRowText (int sampleNumber, const juce::String& name);
+
+// The code a dragged preset item travels as: the preset's index shifted left by 10, OR the
+// item's number (0 to 1,023). Nothing for an item whose preset index is not a preset's.
+std::optional<int> presetCode (int presetIndex, int itemNumber, int numPresets) noexcept;
+
+// The preset index and item number a code names.
+constexpr int presetIndexOfCode (int code) noexcept { return code >> 10; }
+constexpr int itemNumberOfCode (int code) noexcept { return code & 0x3ff; }
+
+// A selected tree row, for the selection rules: its parent (any value that tells parents apart).
+struct SelectedRow
+{
+    const void* parent = nullptr;
+};
+
+// Whether a newly selected pattern row must become the only selected row: when more than one row
+// is selected and the second selected row (in tree order) hangs under another parent.
+bool patternSelectionMustBeSingle (const std::vector<SelectedRow>& selectedInTreeOrder, const void* parentOfNewRow);
+
+// The same rule for a sample row, which looks at the first selected row instead.
+bool sampleSelectionMustBeSingle (const std::vector<SelectedRow>& selectedInTreeOrder, const void* parentOfNewRow);
+} // namespace ui::presets

@@ -1,0 +1,104 @@
+#include "ui/presets/PresetWindow.h"
+
+#include "application/CQLXResource.h"
+#include "application/PreferencesData.h"
+#include "ui/Pictures.h"
+#include "ui/WindowPlacement.h"
+#include "ui/presets/PresetListComponent.h"
+
+namespace x58064_ui
+{
+namespace
+{
+namespace keys = x58064_preferences::keys;
+
+x58064_preferences::PreferencesData& preferences()
+{
+    return *x58064_preferences::PreferencesData::getInstance();
+}
+} // namespace
+
+PresetWindow::PresetWindow()
+    : juce::DocumentWindow (CQLXResource::GetLocalizableString ("PresetWindowTitle"), juce::Colour (0xffffffff),
+                            juce::DocumentWindow::closeButton, true)
+{
+    setContentOwned (new PresetListComponent(), true);
+    restoreBounds();
+    setIcon (ui::pictures::windowIcon());
+    setUsingNativeTitleBar (true);
+    setResizable (true, false);
+    setVisible (true);
+}
+
+PresetWindow::~PresetWindow()
+{
+    saveBounds();
+}
+
+void PresetWindow::restoreBounds()
+{
+    const auto& stored = preferences();
+    const juce::Point<int> position { stored.getIntValue (keys::PresetWindowPositionX, -1),
+                                      stored.getIntValue (keys::PresetWindowPositionY, -1) };
+    const juce::Point<int> size { stored.getIntValue (keys::PresetWindowWidth, getWidth()),
+                                  stored.getIntValue (keys::PresetWindowHeight, getHeight()) };
+
+    setBounds (ui::placeStoredWindow (position, size, 100, ui::connectedScreenAreas(), ui::mainScreenArea()));
+    rememberBounds();
+}
+
+void PresetWindow::saveBounds() const
+{
+    auto& stored = preferences();
+    stored.setIntValue (keys::PresetWindowPositionX, remembered.getX());
+    stored.setIntValue (keys::PresetWindowPositionY, remembered.getY());
+    stored.setIntValue (keys::PresetWindowWidth, remembered.getWidth());
+    stored.setIntValue (keys::PresetWindowHeight, remembered.getHeight());
+}
+
+void PresetWindow::rememberBounds()
+{
+    remembered = getBounds();
+}
+
+void PresetWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    rememberBounds();
+}
+
+void PresetWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    rememberBounds();
+}
+
+void PresetWindow::closeButtonPressed()
+{
+    PresetWindowManager::getInstance()->requestClose();
+}
+
+PresetWindowManager::~PresetWindowManager()
+{
+    cancelPendingUpdate();
+    window.reset();
+}
+
+void PresetWindowManager::openWindow()
+{
+    if (window != nullptr)
+        return;
+
+    window = std::make_unique<PresetWindow>();
+    preferences().setBoolValue (keys::ShowPresetWindow, true);
+}
+
+void PresetWindowManager::handleAsyncUpdate()
+{
+    if (window == nullptr)
+        return;
+
+    window.reset();
+    preferences().setBoolValue (keys::ShowPresetWindow, false);
+}
+} // namespace x58064_ui

@@ -1,0 +1,147 @@
+#include "ui/SamplePreviewComponent.h"
+
+#include "data/CurrentData.h"
+#include "data/DataCenter.h"
+#include "data/SampleData.h"
+
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace ui::preview;
+
+TEST (SamplePreviewLogic, PlayingTimeFollowsTheSpeed)
+{
+    struct Case
+    {
+        std::uint32_t frames;
+        std::uint16_t speed;
+        bool deviceRunning;
+        const char* caption;
+    };
+    const Case cases[] = {
+        { 31250, 16384, true, "Kick (1.00s)" },
+        { 31250, 8192, true, "Kick (2.00s)" },
+        { 31250, 32768, true, "Kick (0.50s)" },
+        { 0, 16384, true, "Kick (0.00s)" },
+        { 31250, 16384, false, "Kick (0.00s)" }, // no audio device: nothing plays
+        { 1, 0, true, "Kick (0.52s)" },          // speed 0 plays at the lowest speed
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (caption ("Kick", playingSeconds (c.frames, speedRatio (c.speed), c.deviceRunning)), c.caption)
+            << c.frames << " frames at " << c.speed;
+}
+
+TEST (SamplePreviewLogic, GainAndSpeedRatio)
+{
+    EXPECT_EQ (gainOfLevel (0), 0.0f);
+    EXPECT_EQ (gainOfLevel (65535), 1.0f);
+    EXPECT_DOUBLE_EQ (speedRatio (16384), 1.0);
+    EXPECT_DOUBLE_EQ (speedRatio (32768), 2.0);
+    EXPECT_GT (speedRatio (0), 0.0);
+}
+
+TEST (SamplePreviewLogic, PlayButtonStates)
+{
+    EXPECT_EQ (actionOfClick (PlayState::stopped), ClickAction::start);
+    EXPECT_EQ (actionOfClick (PlayState::starting), ClickAction::nothing);
+    EXPECT_EQ (actionOfClick (PlayState::playing), ClickAction::restart);
+    EXPECT_EQ (stateAfterTransportChange (true), PlayState::playing);
+    EXPECT_EQ (stateAfterTransportChange (false), PlayState::stopped);
+}
+
+x58064_data::SampleData sampleOf (std::uint32_t frames, std::uint16_t level, std::uint16_t speed, const char* name)
+{
+    x58064_data::SampleData sample;
+    sample.setLength (frames);
+    for (std::uint32_t frame = 0; frame < frames; ++frame)
+        sample.pcm.setValue16 (frame, static_cast<std::int16_t> (std::sin (frame * 0.05) * 20000.0));
+    sample.information.setLevel (level);
+    sample.information.setSpeed (speed);
+    sample.information.setName (name);
+    return sample;
+}
+
+int countPixels (const juce::Image& image, juce::Colour colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            count += image.getPixelAt (x, y) == colour ? 1 : 0;
+    return count;
+}
+
+struct SamplePreviewTest : ::testing::Test
+{
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    static void reset()
+    {
+        x58064_data::CurrentSampleData::resetInstanceForTesting();
+        ui::SelectedSampleStatus::resetInstanceForTesting();
+        data::SampleDataChangeBroadcaster::resetInstanceForTesting();
+        x58064_data::DataCenter::resetInstanceForTesting();
+    }
+};
+
+TEST_F (SamplePreviewTest, ALoadedSampleShowsItsWaveformAndCaption)
+{
+    ui::SamplePreviewComponent preview;
+    preview.setSize (700, 60);
+    preview.loadSample (sampleOf (31250, 32768, 16384, "Kick"));
+    EXPECT_TRUE (preview.hasWaveform());
+    EXPECT_TRUE (preview.getPlayButton().isEnabled());
+    EXPECT_EQ (preview.getCaption(), "Kick (0.00s)"); // this machine has no audio output
+    EXPECT_NEAR (preview.getGain(), 32768.0f / 65535.0f, 1e-6f);
+
+    testsupport::pumpMessages (200); // the thumbnail reads in the background
+    const auto image = preview.createComponentSnapshot (preview.getLocalBounds());
+    EXPECT_GT (countPixels (image, juce::Colours::white), 50); // the waveform
+}
+
+TEST_F (SamplePreviewTest, AnEmptySampleShowsNothingToPlay)
+{
+    ui::SamplePreviewComponent preview;
+    preview.setSize (700, 60);
+    preview.loadSample (sampleOf (100, 65535, 16384, "Kick"));
+    preview.loadSample (sampleOf (0, 65535, 16384, "Empty"));
+    EXPECT_FALSE (preview.hasWaveform());
+    EXPECT_FALSE (preview.getPlayButton().isEnabled());
+
+    const auto image = preview.createComponentSnapshot (preview.getLocalBounds());
+    EXPECT_GT (countPixels (image, juce::Colour (0xff808080)), 10); // "No Samples Selected"
+}
+
+TEST_F (SamplePreviewTest, FollowsTheCurrentSampleAndItsChanges)
+{
+    auto& library = x58064_data::DataCenter::getInstance()->library;
+    library.getSampleData (3) = sampleOf (31250, 100, 16384, "Snare");
+
+    ui::SamplePreviewComponent preview;
+    x58064_data::CurrentSampleData::getInstance()->selectLibrarySample (3);
+    ui::SelectedSampleStatus::getInstance()->setSelectedSampleNumbers ({ 3 });
+    testsupport::pumpMessages();
+    EXPECT_EQ (preview.getCaption(), "Snare (0.00s)");
+
+    library.getSampleData (3).information.setName ("Snare 2");
+    data::SampleDataChangeBroadcaster::getInstance()->notifyChange();
+    testsupport::pumpMessages();
+    EXPECT_EQ (preview.getCaption(), "Snare 2 (0.00s)");
+
+    // Nothing named: the preview keeps what it shows.
+    x58064_data::CurrentSampleData::getInstance()->clearSelection();
+    data::SampleDataChangeBroadcaster::getInstance()->notifyChange();
+    testsupport::pumpMessages();
+    EXPECT_EQ (preview.getCaption(), "Snare 2 (0.00s)");
+}
+
+TEST_F (SamplePreviewTest, SpaceBarIsThePlayButtonsShortcut)
+{
+    ui::SamplePreviewComponent preview;
+    EXPECT_TRUE (preview.getPlayButton().isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_FALSE (preview.getPlayButton().getWantsKeyboardFocus());
+    EXPECT_EQ (preview.getPlayButton().getTooltip(), "Play sample preview (spacebar)");
+}
+} // namespace
