@@ -5,11 +5,13 @@
 
 #include "data/CurrentData.h"
 #include "data/DataCenter.h"
+#include "ui/FontLibrary.h"
 #include "ui/SelectionStatus.h"
-#include "ui/lists/DragItems.h"
+#include "ui/lists/logic/DragItems.h"
 
 #include "support/FreshPreferences.h"
 #include "support/MessagePump.h"
+#include "support/XErrorHandling.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +66,8 @@ TEST (PresetTreeLogic, PresetCodesKeepEveryPresetIndex)
         EXPECT_EQ (presetCode (c.presetIndex, c.number, c.numPresets), c.code) << c.presetIndex << "/" << c.number;
         if (c.code)
         {
-            EXPECT_EQ (presetIndexOfCode (*c.code), c.presetIndex);
-            EXPECT_EQ (itemNumberOfCode (*c.code), c.number);
+            EXPECT_EQ (ui::PresetDataDragItem::presetIndexOfCode (*c.code), c.presetIndex);
+            EXPECT_EQ (ui::PresetDataDragItem::itemNumberOfCode (*c.code), c.number);
         }
     }
 }
@@ -117,6 +119,7 @@ protected:
     void SetUp() override
     {
         FreshPreferencesTest::SetUp();
+        testsupport::ignoreXErrorsAsTheApplicationDoes();
         resetState();
         auto& presets = x58064_data::DataCenter::getInstance()->presetLibrary;
         for (int index = 0; index < 2; ++index)
@@ -216,8 +219,10 @@ TEST_F (PresetWindowTest, ClickingAPatternMakesItCurrentOnceAndEmptiesTheListSel
 TEST_F (PresetWindowTest, ASampleRowIsSelectedButNeverBecomesCurrent)
 {
     PresetListComponent list;
+    const auto kindBefore = x58064_data::CurrentProgramData::getInstance()->getKind();
     branch (list, 1, 1).getSubItem (5)->setSelected (true, true);
-    EXPECT_EQ (x58064_data::CurrentProgramData::getInstance()->getKind(), x58064_data::CurrentDataKind::nothing);
+    EXPECT_EQ (x58064_data::CurrentProgramData::getInstance()->getKind(), kindBefore);
+    EXPECT_EQ (x58064_data::CurrentSampleData::getInstance()->getKind(), x58064_data::CurrentDataKind::library);
     EXPECT_EQ (list.getTreeView().getNumSelectedItems(), 1);
 }
 
@@ -229,23 +234,22 @@ TEST_F (PresetWindowTest, DraggingCarriesOneCodePerSelectedRowOfTheTree)
     patterns.getSubItem (5)->setSelected (true, false);
     list.getTreeView().getRootItem()->getSubItem (0)->setSelected (true, false); // a preset row: skipped
 
-    juce::DragAndDropTarget::SourceDetails details (patterns.getSubItem (2)->getDragSourceDescription(), nullptr, {});
-    const ui::PresetDataDragItem programs (details);
-    EXPECT_TRUE (programs.valid);
-    EXPECT_EQ (programs.typeName, juce::String (ui::presetDataProgramDragItemType));
-    EXPECT_EQ (programs.items, (std::vector<int> { 1026, 1029 }));
+    const ui::PresetDataDragItem programs (patterns.getSubItem (2)->getDragSourceDescription());
+    EXPECT_TRUE (programs.isValid());
+    EXPECT_EQ (programs.getTypeName(), juce::String (ui::dragtypes::presetPrograms));
+    EXPECT_EQ (programs.getItems(), (std::vector<int> { 1026, 1029 }));
 
     auto& samples = branch (list, 1, 1);
     samples.getSubItem (2)->setSelected (true, true);
     samples.getSubItem (5)->setSelected (true, false);
-    juce::DragAndDropTarget::SourceDetails sampleDetails (samples.getSubItem (5)->getDragSourceDescription(), nullptr, {});
-    const ui::PresetDataDragItem sampleItem (sampleDetails);
-    EXPECT_EQ (sampleItem.typeName, juce::String (ui::presetDataSampleDragItemType));
-    EXPECT_EQ (sampleItem.items, (std::vector<int> { 1026, 1029 }));
+    const ui::PresetDataDragItem sampleItem (samples.getSubItem (5)->getDragSourceDescription());
+    EXPECT_EQ (sampleItem.getTypeName(), juce::String (ui::dragtypes::presetSamples));
+    EXPECT_EQ (sampleItem.getItems(), (std::vector<int> { 1026, 1029 }));
 }
 
 TEST_F (PresetWindowTest, RowsPaintTheirNumberedNames)
 {
+    ui::FontLibrary::getInstance()->addFont ("PresetListItemProgram", juce::Font (14.0f));
     PresetListComponent list;
     list.setSize (250, 500);
     auto& patterns = branch (list, 1, 0);

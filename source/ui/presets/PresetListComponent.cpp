@@ -5,7 +5,7 @@
 #include "data/DataCenter.h"
 #include "ui/FontLibrary.h"
 #include "ui/SelectionStatus.h"
-#include "ui/lists/DragItems.h"
+#include "ui/lists/logic/DragItems.h"
 #include "ui/presets/PresetTreeLogic.h"
 
 namespace
@@ -126,7 +126,7 @@ protected:
         return ui::presets::programRowText (getNumber(), presetAt (getPresetIndex()).getProgramData (getNumber()).information.name);
     }
 
-    juce::String dragTypeName() const override { return ui::presetDataProgramDragItemType; }
+    juce::String dragTypeName() const override { return ui::dragtypes::presetPrograms; }
 };
 
 class SampleDataItem final : public PresetRecordItem
@@ -151,7 +151,7 @@ protected:
         return ui::presets::sampleRowText (getNumber(), presetAt (getPresetIndex()).getSampleData (getNumber()).information.getName());
     }
 
-    juce::String dragTypeName() const override { return ui::presetDataSampleDragItemType; }
+    juce::String dragTypeName() const override { return ui::dragtypes::presetSamples; }
 };
 
 // "Patterns" or "Samples" of one preset, with one row per record the preset shows.

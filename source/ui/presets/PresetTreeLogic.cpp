@@ -1,5 +1,7 @@
 #include "ui/presets/PresetTreeLogic.h"
 
+#include "ui/lists/logic/DragItems.h"
+
 namespace ui::presets
 {
 int visibleRowCount (std::uint32_t countInInformation, int available) noexcept
@@ -27,11 +29,11 @@ juce::String sampleRowText (int sampleNumber, const juce::String& name)
     return numberedRowText (sampleNumber, name);
 }
 
-std::optional<int> presetCode (int presetIndex, int itemNumber, int numPresets) noexcept
+std::optional<int> presetCode (int presetIndex, int itemNumber, int numPresets)
 {
-    if (presetIndex < 0 || presetIndex >= numPresets)
+    if (presetIndex >= numPresets)
         return std::nullopt;
-    return (presetIndex << 10) | (itemNumber & 0x3ff);
+    return PresetDataDragItem::makeCode (presetIndex, itemNumber);
 }
 
 namespace

@@ -17,13 +17,9 @@ int visibleRowCount (std::uint32_t countInInformation, int available) noexcept;
 juce::String programRowText (int programNumber, const juce::String& name);
 juce::String sampleRowText (int sampleNumber, const juce::String& name);
 
-// The code a dragged preset item travels as: the preset's index shifted left by 10, OR the
-// item's number (0 to 1,023). Nothing for an item whose preset index is not a preset's.
-std::optional<int> presetCode (int presetIndex, int itemNumber, int numPresets) noexcept;
-
-// The preset index and item number a code names.
-constexpr int presetIndexOfCode (int code) noexcept { return code >> 10; }
-constexpr int itemNumberOfCode (int code) noexcept { return code & 0x3ff; }
+// The code a dragged preset item travels as (see PresetDataDragItem); nothing for an item whose
+// preset index is not one of the `numPresets` presets, which is then left out of the drag.
+std::optional<int> presetCode (int presetIndex, int itemNumber, int numPresets);
 
 // A selected tree row, for the selection rules: its parent (any value that tells parents apart).
 struct SelectedRow
