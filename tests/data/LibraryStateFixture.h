@@ -1,10 +1,10 @@
 #pragma once
 
+#include "application/CurrentData.h"
 #include "application/DocumentStateFixture.h"
-#include "data/CurrentData.h"
+#include "application/SelectionStatus.h"
 #include "data/DataCenter.h"
 #include "data/DataChangeBroadcasters.h"
-#include "ui/SelectionStatus.h"
 
 namespace testsupport
 {

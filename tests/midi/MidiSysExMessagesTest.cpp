@@ -1,4 +1,4 @@
-#include "MidiTestSupport.h"
+#include "support/MidiTestSupport.h"
 
 #include "data/ProgramData.h"
 #include "data/SampleData.h"

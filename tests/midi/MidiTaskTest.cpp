@@ -1,4 +1,4 @@
-#include "MidiTestSupport.h"
+#include "support/MidiTestSupport.h"
 
 #include "midi/MidiCommunicationTasks.h"
 #include "support/InstrumentOnBus.h"

@@ -1,5 +1,5 @@
+#include "app/UiSetup.h"
 #include "application/CurrentLanguageModel.h"
-#include "application/UiSetup.h"
 #include "support/ImageInspection.h"
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/FontLibrary.h"

@@ -1,6 +1,6 @@
+#include "app/UiSetup.h"
 #include "application/CurrentLanguageModel.h"
 #include "application/DebugModeModel.h"
-#include "application/UiSetup.h"
 #include "support/ImageInspection.h"
 #include "support/ScopedUiLanguage.h"
 #include "support/ScratchFolder.h"

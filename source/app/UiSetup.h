@@ -18,10 +18,6 @@ void chooseUiLanguage();
 // families installed, the framework's default sans-serif face, which always exists.
 juce::String chooseTypeface (const juce::StringArray& installedFamilies, application::UiLanguage language);
 
-// The typeface English texts get among the installed families, for fixed English texts that
-// should look the same in every language.
-juce::String latinTypeface();
-
 // A Japanese-capable family for characters the typeface lacks (Japanese names in an English
 // interface); empty when none is installed.
 juce::String chooseFallbackTypeface (const juce::StringArray& installedFamilies);
