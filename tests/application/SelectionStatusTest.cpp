@@ -1,6 +1,7 @@
 #include "application/SelectionStatus.h"
 
 #include "support/MessagePump.h"
+#include "support/SharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,8 @@ struct ProgramObserver : ui::SelectedProgramStatusObserver
 
 struct SelectionStatusTest : ::testing::Test
 {
-    void SetUp() override { resetAll(); }
-    void TearDown() override { resetAll(); }
-    static void resetAll()
-    {
-        ui::SelectedProgramStatus::resetInstanceForTesting();
-        ui::SelectedSampleStatus::resetInstanceForTesting();
-        ui::SelectedTabStatus::resetInstanceForTesting();
-    }
+    void SetUp() override { testsupport::resetSharedStateForTesting(); }
+    void TearDown() override { testsupport::resetSharedStateForTesting(); }
 };
 
 TEST_F (SelectionStatusTest, ItemZeroIsSelectedBeforeAnyListReports)

@@ -16,12 +16,7 @@ struct LibraryStateFixture : DocumentStateFixture
 
     static void resetLibraryState()
     {
-        x58064_data::CurrentProgramData::resetInstanceForTesting();
-        x58064_data::CurrentSampleData::resetInstanceForTesting();
-        ui::SelectedProgramStatus::resetInstanceForTesting();
-        ui::SelectedSampleStatus::resetInstanceForTesting();
-        x58064_data::DataCenter::resetInstanceForTesting();
-        resetDocumentState();
+        resetSharedStateForTesting();
         pumpMessages(); // nothing left over for the next test
     }
 
