@@ -1,7 +1,7 @@
 #include "ui/SamplePreviewComponent.h"
 
 #include "application/CQLXResource.h"
-#include "data/CurrentData.h"
+#include "application/CurrentData.h"
 #include "data/SampleData.h"
 #include "ui/Pictures.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/DataChangeBroadcasters.h"
 #include "ui/SamplePreviewLogic.h"
-#include "ui/SelectionStatus.h"
+#include "application/SelectionStatus.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

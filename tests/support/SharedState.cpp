@@ -16,6 +16,7 @@
 #include "midi/MidiDeviceManager.h"
 #include "ui/FontLibrary.h"
 #include "ui/ModalDialogState.h"
+#include "ui/presets/PresetWindow.h"
 
 #include <juce_core/juce_core.h>
 
@@ -25,6 +26,8 @@ namespace
 {
 void resetUi()
 {
+    // The preset window stores its bounds in the preferences when it goes.
+    x58064_ui::PresetWindowManager::resetInstanceForTesting();
     ui::ModalDialogState::resetInstanceForTesting();
     ui::FontLibrary::resetInstanceForTesting();
 }

@@ -3,10 +3,10 @@
 #include "ui/presets/PresetWindow.h"
 #include "ui/WindowPlacement.h"
 
-#include "data/CurrentData.h"
+#include "application/CurrentData.h"
+#include "application/SelectionStatus.h"
 #include "data/DataCenter.h"
 #include "ui/FontLibrary.h"
-#include "ui/SelectionStatus.h"
 #include "ui/lists/logic/DragItems.h"
 
 #include "support/FreshPreferences.h"
@@ -120,7 +120,6 @@ protected:
     {
         FreshPreferencesTest::SetUp();
         testsupport::ignoreXErrorsAsTheApplicationDoes();
-        resetState();
         auto& presets = x58064_data::DataCenter::getInstance()->presetLibrary;
         for (int index = 0; index < 2; ++index)
         {
@@ -136,19 +135,6 @@ protected:
         preferences().setIntValue (keys::ProgramListHeight, 22);
     }
 
-    void TearDown() override
-    {
-        resetState();
-        FreshPreferencesTest::TearDown();
-    }
-
-    static void resetState()
-    {
-        x58064_ui::PresetWindowManager::resetInstanceForTesting();
-        x58064_data::CurrentProgramData::resetInstanceForTesting();
-        ui::SelectedProgramStatus::resetInstanceForTesting();
-        x58064_data::DataCenter::resetInstanceForTesting();
-    }
 
     static juce::TreeViewItem& branch (PresetListComponent& list, int preset, int kind)
     {

@@ -1,10 +1,11 @@
 #include "ui/SamplePreviewComponent.h"
 
-#include "data/CurrentData.h"
+#include "application/CurrentData.h"
 #include "data/DataCenter.h"
 #include "data/SampleData.h"
 
 #include "support/MessagePump.h"
+#include "support/SharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -77,13 +78,7 @@ struct SamplePreviewTest : ::testing::Test
 {
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
-    static void reset()
-    {
-        x58064_data::CurrentSampleData::resetInstanceForTesting();
-        ui::SelectedSampleStatus::resetInstanceForTesting();
-        data::SampleDataChangeBroadcaster::resetInstanceForTesting();
-        x58064_data::DataCenter::resetInstanceForTesting();
-    }
+    static void reset() { testsupport::resetSharedStateForTesting(); }
 };
 
 TEST_F (SamplePreviewTest, ALoadedSampleShowsItsWaveformAndCaption)

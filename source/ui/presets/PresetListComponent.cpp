@@ -1,10 +1,10 @@
 #include "ui/presets/PresetListComponent.h"
 
 #include "application/PreferencesData.h"
-#include "data/CurrentData.h"
+#include "application/CurrentData.h"
 #include "data/DataCenter.h"
 #include "ui/FontLibrary.h"
-#include "ui/SelectionStatus.h"
+#include "application/SelectionStatus.h"
 #include "ui/lists/logic/DragItems.h"
 #include "ui/presets/PresetTreeLogic.h"
 
