@@ -5,6 +5,9 @@
 #include "support/MessagePump.h"
 #include "support/PrivateXServer.h"
 #include "support/ScratchFolder.h"
+#include "support/XErrorHandling.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
@@ -250,5 +253,25 @@ TEST_F (X11ClipboardTest, GivesUpOnAnOwnerThatDoesNotAnswer)
     // The owner still serves everyone else afterwards.
     ASSERT_TRUE (readWithXclip (programType, bytes));
     EXPECT_EQ (bytes, (Bytes { 1, 2, 3 }));
+}
+
+// Text copied in the program's own text fields is served by the framework from the message
+// thread, which a paste blocks: the paste does not wait for it.
+TEST (X11ClipboardOnTheFrameworksDisplay, DoesNotWaitForTheProgramsOwnTextClipboard)
+{
+    HurryingClock clock;
+    auto clipboard = X11Clipboard::open (clock);
+    if (clipboard == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    testsupport::ignoreXErrorsAsTheApplicationDoes();
+
+    juce::SystemClipboard::copyTextToClipboard ("some words");
+    ASSERT_EQ (juce::SystemClipboard::getTextFromClipboard(), "some words"); // sent to the server by now
+    clock.now = 0;
+
+    Bytes bytes;
+    EXPECT_FALSE (clipboard->getData (programType, bytes, 100));
+    EXPECT_FALSE (clipboard->isAvailable (programType));
+    EXPECT_LT (clock.now, 3000u);
 }
 } // namespace

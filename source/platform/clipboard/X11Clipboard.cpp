@@ -5,12 +5,20 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
 // Xlib comes last: its macros (None, Bool, Status, True, False) would disturb the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+namespace juce
+{
+// The hidden window from which the framework's own connection (the one of DISPLAY) serves text
+// copied in the program's text fields; 0 until the framework's windowing starts.
+extern ::Window juce_messageWindowHandle;
+} // namespace juce
 
 namespace platform::clipboard
 {
@@ -104,8 +112,9 @@ struct PropertyInfo
 class X11Clipboard::Connection
 {
 public:
-    Connection (Display* connectedDisplay, Clock& clockToUse, int responseMilliseconds)
+    Connection (Display* connectedDisplay, bool onFrameworksDisplay, Clock& clockToUse, int responseMilliseconds)
         : display (connectedDisplay),
+          sharesFrameworksDisplay (onFrameworksDisplay),
           clock (clockToUse),
           responseTime (static_cast<uint32_t> (std::max (1, responseMilliseconds))),
           atoms (connectedDisplay),
@@ -416,9 +425,20 @@ private:
         }
     }
 
+    // The framework's text clipboard answers from the message thread, which waits here: asked, it
+    // would answer only after the response time, and never with more than text.
+    bool isOwnedByFrameworksTextClipboard()
+    {
+        const auto owner = XGetSelectionOwner (display, atoms.clipboard);
+        return sharesFrameworksDisplay && owner != None && owner == juce::juce_messageWindowHandle;
+    }
+
     // Asks the owner to convert the selection to the target into our property; true when it did.
     bool requestConversion (Atom target, Atom property)
     {
+        if (isOwnedByFrameworksTextClipboard())
+            return false;
+
         XDeleteProperty (display, window, property);
         XConvertSelection (display, atoms.clipboard, target, property, window, CurrentTime);
 
@@ -554,6 +574,7 @@ private:
 
     //==============================================================================
     Display* const display;
+    const bool sharesFrameworksDisplay;
     Clock& clock;
     const uint32_t responseTime;
     const Atoms atoms;
@@ -572,7 +593,9 @@ std::unique_ptr<X11Clipboard> X11Clipboard::open (Clock& clock, int responseMill
     if (display == nullptr)
         return nullptr;
 
-    return std::unique_ptr<X11Clipboard> (new X11Clipboard (std::make_unique<Connection> (display, clock, responseMilliseconds)));
+    const bool onFrameworksDisplay = displayName.isEmpty() || displayName == juce::String (getenv ("DISPLAY"));
+    return std::unique_ptr<X11Clipboard> (
+        new X11Clipboard (std::make_unique<Connection> (display, onFrameworksDisplay, clock, responseMilliseconds)));
 }
 
 X11Clipboard::X11Clipboard (std::unique_ptr<Connection> openConnection) : connection (std::move (openConnection)) {}
