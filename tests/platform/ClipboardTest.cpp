@@ -2,6 +2,7 @@
 #include "platform/clipboard/InProcessClipboard.h"
 #include "platform/clipboard/X11Clipboard.h"
 
+#include "support/FakeClipboardManager.h"
 #include "support/MessagePump.h"
 #include "support/PrivateXServer.h"
 #include "support/ScratchFolder.h"
@@ -231,6 +232,20 @@ TEST_F (X11ClipboardTest, AnotherClientsCopyEndsOwnership)
     EXPECT_FALSE (clipboard->ownsSelection());
     EXPECT_FALSE (clipboard->isAvailable (programType));
     xclip->kill();
+}
+
+TEST_F (X11ClipboardTest, AClipboardManagerKeepsTheContentWhenTheConnectionCloses)
+{
+    testsupport::FakeClipboardManager manager (xServer.getName());
+    ASSERT_TRUE (manager.isRunning());
+    ASSERT_TRUE (clipboard->setData (programType, { 1, 2, 3, 4 }));
+
+    clipboard.reset(); // as the program ends
+
+    const auto saved = manager.getSaved();
+    ASSERT_EQ (saved.size(), 1u);
+    ASSERT_EQ (saved.count (programType), 1u);
+    EXPECT_EQ (saved.at (programType), (Bytes { 1, 2, 3, 4 }));
 }
 
 // Two connections of this process: while one waits for an answer, the other cannot give it, so

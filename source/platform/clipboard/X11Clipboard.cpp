@@ -30,8 +30,7 @@ using SharedBytes = std::shared_ptr<const Bytes>;
 // The longest the wait for the X server sleeps before it looks at the clock again.
 constexpr int pollMilliseconds = 50;
 
-// The most pieces a property-sized answer may hold: a TARGETS list of more atoms than this is
-// taken as no answer.
+// The most atoms a TARGETS answer may list; a longer list is taken as no answer.
 constexpr unsigned long maxTargets = 1024;
 
 // Collects the X errors of one connection while requests go to windows of other clients, which
@@ -91,12 +90,16 @@ struct Atoms
           targets (intern (display, "TARGETS")),
           timestamp (intern (display, "TIMESTAMP")),
           incr (intern (display, "INCR")),
-          timeProbe (intern (display, "LIBRARIAN_CLIPBOARD_TIME"))
+          clipboardManager (intern (display, "CLIPBOARD_MANAGER")),
+          saveTargets (intern (display, "SAVE_TARGETS")),
+          timeProbe (intern (display, "LIBRARIAN_CLIPBOARD_TIME")),
+          targetsToSave (intern (display, "LIBRARIAN_TARGETS_TO_SAVE"))
     {
     }
 
-    const Atom clipboard, targets, timestamp, incr;
-    const Atom timeProbe; // appended to with nothing, to learn the server's time
+    const Atom clipboard, targets, timestamp, incr, clipboardManager, saveTargets;
+    const Atom timeProbe;     // appended to with nothing, to learn the server's time
+    const Atom targetsToSave; // the list of targets a clipboard manager is asked to keep
 };
 
 // What a property of the window holds, without its contents.
@@ -126,6 +129,7 @@ public:
 
     ~Connection()
     {
+        handOverToClipboardManager();
         juce::LinuxEventLoop::unregisterFdCallback (ConnectionNumber (display));
         XDestroyWindow (display, window);
         XCloseDisplay (display);
@@ -381,6 +385,25 @@ private:
         for (const auto requestor : requestors)
             if (std::none_of (transfers.begin(), transfers.end(), [&] (const OutgoingTransfer& t) { return t.requestor == requestor; }))
                 XSelectInput (display, requestor, NoEventMask);
+    }
+
+    // The content would go with the connection; a clipboard manager, when the desktop runs one,
+    // takes a copy and keeps offering it (the desktops' clipboard-manager convention): it is asked
+    // to save the type offered, fetches it like any other client and answers when it has it.
+    void handOverToClipboardManager()
+    {
+        if (! ownsSelection() || XGetSelectionOwner (display, atoms.clipboardManager) == None)
+            return;
+
+        const long targetList[] = { static_cast<long> (content->typeAtom) };
+        XChangeProperty (display, window, atoms.targetsToSave, XA_ATOM, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (targetList), 1);
+        XConvertSelection (display, atoms.clipboardManager, atoms.saveTargets, atoms.targetsToSave, window, content->since);
+
+        XEvent event;
+        waitForEvent ([this] (const XEvent& e) {
+            return e.type == SelectionNotify && e.xselection.requestor == window && e.xselection.selection == atoms.clipboardManager;
+        }, event);
     }
 
     // The server's current time, learnt from the notice of a change of our own window (the

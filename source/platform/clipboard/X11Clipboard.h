@@ -20,6 +20,8 @@ namespace platform::clipboard
 //   is read, so the content never exceeds the caller's bound. Content this connection owns is
 //   handed over directly; the framework's own text clipboard in this process, which cannot
 //   answer while the message thread waits, is not asked.
+// - When the connection closes (at the latest when the program ends) while it owns the
+//   selection, a clipboard manager of the desktop, if one runs, is asked to keep the content.
 //
 // Message thread only (the event loop's callbacks arrive there too).
 class X11Clipboard final : public Clipboard
