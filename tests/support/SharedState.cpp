@@ -14,6 +14,7 @@
 #include "data/DataChangeBroadcasters.h"
 #include "file/PresetFileManager.h"
 #include "midi/MidiDeviceManager.h"
+#include "platform/clipboard/Clipboard.h"
 #include "ui/FontLibrary.h"
 #include "ui/ModalDialogState.h"
 #include "ui/presets/PresetWindow.h"
@@ -37,6 +38,7 @@ void resetMidiAndFiles()
     midi::MidiDeviceManager::resetInstanceForTesting();
     midi::MidiDeviceManager::setEnvironmentForNewInstances (nullptr);
     x58064_file::PresetFileManager::resetInstanceForTesting();
+    platform::clipboard::resetSystemClipboardForTesting();
 }
 
 void resetServices()
