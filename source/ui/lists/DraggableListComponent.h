@@ -92,9 +92,13 @@ protected:
     // The selection status changed: the rows follow it, without telling anyone again.
     void selectionStatusChanged();
 
-private:
+public:
+    // A drag of this list's rows left the application's windows: the selected items (as the
+    // selection status holds them) are written as files, which the receiver may move.
     bool shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details,
                                                juce::StringArray& files, bool& canMoveFiles) override;
+
+private:
 
     void dropPresetItems (const juce::var& description);
     void dropCopy (const juce::var& description);

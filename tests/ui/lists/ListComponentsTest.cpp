@@ -7,6 +7,7 @@
 #include "support/ImageInspection.h"
 #include "support/XErrorHandling.h"
 #include "ui/FontLibrary.h"
+#include "ui/lists/logic/DesktopDragFiles.h"
 #include "ui/lists/logic/DragItems.h"
 #include "ui/lists/logic/ListCellTexts.h"
 #include "ui/lists/ListsOnScreen.h"
@@ -419,5 +420,32 @@ TEST_F (ListComponentsTest, DataChangesShowAtOnce)
     undoManager().undo();
     pumpMessages();
     EXPECT_EQ (cellLabel (page.list, 2, x58064_ui::SampleListView::nameColumn)->getText(), library().getSampleData (2).information.getName());
+}
+TEST_F (ListComponentsTest, DragOutToTheDesktopOffersTheSelectedItemsAsFiles)
+{
+    testsupport::SampleListOnPage samples (library());
+    testsupport::ProgramListOnPage programs (library());
+    ui::SelectedSampleStatus::getInstance()->setSelectedSampleNumbers ({ 4, 0, 36 });
+    ui::SelectedProgramStatus::getInstance()->setSelectedProgramNumbers ({ 13 });
+
+    juce::StringArray files;
+    bool canMove = false;
+    const juce::DragAndDropTarget::SourceDetails details (ui::ListDragItem (ui::dragtypes::sampleRows).toVar(), &samples.list, {});
+    ASSERT_TRUE (samples.list.shouldDropFilesWhenDraggedExternally (details, files, canMove));
+    EXPECT_TRUE (canMove);
+    ASSERT_EQ (files.size(), 3);
+    EXPECT_EQ (juce::File (files[0]).getFileName(), "Clap 01.wav");
+    EXPECT_EQ (juce::File (files[1]).getFileName(), "Kick 01.wav");
+    EXPECT_EQ (juce::File (files[2]).getFileName(), "Sample 036.wav"); // an empty slot has no name
+    for (const auto& file : files)
+        EXPECT_TRUE (juce::File (file).existsAsFile()) << file;
+
+    juce::StringArray patternFiles;
+    ASSERT_TRUE (programs.list.shouldDropFilesWhenDraggedExternally (details, patternFiles, canMove));
+    ASSERT_EQ (patternFiles.size(), 1);
+    EXPECT_EQ (juce::File (patternFiles[0]).getFileName(), "Drum & Bass.qarnetpatt");
+
+    ui::desktopdrag::removeAllFolders();
+    EXPECT_FALSE (juce::File (files[0]).exists());
 }
 } // namespace
