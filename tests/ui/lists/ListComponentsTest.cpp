@@ -161,6 +161,14 @@ TEST_F (ListComponentsTest, DraggingARowOntoAnotherMovesIt)
 
     // The moved name shows in its new row.
     EXPECT_EQ (cellLabel (page.list, 5, x58064_ui::ProgramListView::nameColumn)->getText(), before[2]);
+
+    // A drag that starts on a painted cell moves rows the same way: row 5 back below row 1.
+    pointer.drag (rowPoint (5, numberX), rowPoint (2, numberX, 3));
+    pointer.release (rowPoint (2, numberX, 3));
+    pumpMessages (500); // the drag image, a window of its own here, fades out
+    EXPECT_EQ (programNames(), before);
+    EXPECT_EQ (undoManager().getUndoDescriptions(), juce::StringArray ({ "DragInsert", "DragInsert" }));
+    EXPECT_EQ (selectedRows (page.list), (std::vector<int> { 2 }));
 }
 
 TEST_F (ListComponentsTest, CtrlDragCopiesTheSelectionOntoTheRowsItHovers)
