@@ -201,6 +201,36 @@ TEST_F (ListComponentsTest, CtrlDragCopiesTheSelectionOntoTheRowsItHovers)
     EXPECT_FALSE (x58064_data::CurrentProgramData::getInstance()->hasSelection());
 }
 
+TEST_F (ListComponentsTest, AHoverNearTheBottomEdgeScrollsTheList)
+{
+    testsupport::SampleListOnPage page (library());
+    page.show (800, 300);
+    Pointer pointer (page.list);
+    auto* viewport = page.list.getListBox().getViewport();
+    ASSERT_EQ (viewport->getViewPositionY(), 0);
+
+    // Held in the lower half-row zone, the list scrolls on the timer.
+    pointer.drag (rowPoint (1), { nameX, 296 });
+    pumpMessages (600);
+    const int scrolled = viewport->getViewPositionY();
+    EXPECT_GT (scrolled, 0);
+
+    // Back in the quiet middle it stops.
+    pointer.dragTo ({ nameX, 150 });
+    pumpMessages (300);
+    const int stopped = viewport->getViewPositionY();
+    pumpMessages (300);
+    EXPECT_EQ (viewport->getViewPositionY(), stopped);
+
+    // In the upper zone it scrolls back, never past the top.
+    pointer.dragTo ({ nameX, 30 });
+    pumpMessages (1000);
+    EXPECT_EQ (viewport->getViewPositionY(), 0);
+
+    pointer.release ({ nameX, 30 });
+    pumpMessages();
+}
+
 TEST_F (ListComponentsTest, AClickOnARowOfTheSelectionSelectsItAlone)
 {
     testsupport::SampleListOnPage page (library());
