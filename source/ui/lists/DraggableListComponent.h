@@ -44,8 +44,6 @@ public:
     // The type names of the drags the list accepts: its own rows and preset items. They start as
     // the list's own row type and the preset type of its kind.
     void setDragTypes (const juce::String& ownRows, const juce::String& presetItems);
-    const juce::String& getOwnDragType() const noexcept { return ownDragType; }
-    const juce::String& getPresetDragType() const noexcept { return presetDragType; }
 
     // Rows at least 1 pixel high; scrolling by one row vertically and 20 pixels horizontally.
     void setRowHeight (int height);

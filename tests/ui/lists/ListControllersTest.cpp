@@ -65,7 +65,7 @@ struct ListControllersTest : FreshLibrary, LibraryStateFixture
 TEST_F (ListControllersTest, InsertMovesRecordsAsOneStep)
 {
     // Rows 2 and 3 dropped at insert index 6.
-    programs.insert ({ 0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 }, 6);
+    programs.insert ({ 0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 });
 
     EXPECT_EQ (programNames(), namesOf ({ 0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 }));
     EXPECT_EQ (undoManager().getUndoDescriptions(), juce::StringArray ("DragInsert"));
@@ -80,8 +80,8 @@ TEST_F (ListControllersTest, UnchangedOrderRecordsNothing)
 {
     std::vector<int> order (x58064_data::numLibrarySamples);
     std::iota (order.begin(), order.end(), 0);
-    samples.insert (order, 3);
-    programs.insert ({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 }, 3);
+    samples.insert (order);
+    programs.insert ({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 });
 
     EXPECT_TRUE (undoManager().getUndoDescriptions().isEmpty());
     EXPECT_FALSE (isEdited());
