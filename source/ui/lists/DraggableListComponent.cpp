@@ -168,8 +168,10 @@ void DraggableListComponent::itemDropped (const juce::DragAndDropTarget::SourceD
 {
     if (ListDragItem::isOfType (presetDragType, details.description))
         dropPresetItems (details.description);
+    else if (ListDragItem::isOfType (ownDragType, details.description) && isCopyModifierDown())
+        dropCopy (details.description);
     else if (ListDragItem::isOfType (ownDragType, details.description))
-        isCopyModifierDown() ? dropCopy (details.description) : dropInsert (details.description);
+        dropInsert (details.description);
 }
 
 void DraggableListComponent::dropPresetItems (const juce::var& description)
@@ -228,7 +230,7 @@ void DraggableListComponent::dropInsert (const juce::var& description)
     std::vector<int> newOrder;
     for (const int row : order.getNewOrder())
         newOrder.push_back (rowMapping.rowToItem (row));
-    controller.insert (newOrder, listBox.getInsertIndex());
+    controller.insert (newOrder);
     selectRowsAfterDrop (order.getMovedRows());
 }
 

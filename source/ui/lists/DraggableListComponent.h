@@ -45,8 +45,6 @@ public:
     // The type names of the drags the list accepts: its own rows and preset items. They start as
     // the list's own row type and the preset type of its kind.
     void setDragTypes (const juce::String& ownRows, const juce::String& presetItems);
-    const juce::String& getOwnDragType() const noexcept { return ownDragType; }
-    const juce::String& getPresetDragType() const noexcept { return presetDragType; }
 
     // Rows at least 1 pixel high; scrolling by one row vertically and 20 pixels horizontally.
     void setRowHeight (int height);
@@ -93,9 +91,13 @@ protected:
     // The selection status changed: the rows follow it, without telling anyone again.
     void selectionStatusChanged();
 
-private:
+public:
+    // A drag of this list's rows left the application's windows: the selected items (as the
+    // selection status holds them) are written as files, which the receiver may move.
     bool shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details,
                                                juce::StringArray& files, bool& canMoveFiles) override;
+
+private:
 
     void dropPresetItems (const juce::var& description);
     void dropCopy (const juce::var& description);

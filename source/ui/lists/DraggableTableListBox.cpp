@@ -11,6 +11,11 @@ DraggableTableListBox::DraggableTableListBox (juce::TableListBoxModel& model, Dr
 DraggableTableListBox::~DraggableTableListBox()
 {
     stopTimer();
+
+    // A cell that keeps the focus would ask the rows about themselves while the framework's
+    // table is half destroyed.
+    if (hasKeyboardFocus (true))
+        giveAwayKeyboardFocus();
 }
 
 draghover::Geometry DraggableTableListBox::getDragGeometry()

@@ -32,7 +32,6 @@ public:
     int getHoverRow() const noexcept { return position.hoverRow; }
     int getInsertIndex() const noexcept { return position.insertIndex; }
     bool isDragOver() const noexcept { return dragOver; }
-    double getScrollSpeed() const noexcept { return scrollSpeed; }
 
     // The drag geometry of the list as it stands.
     draghover::Geometry getDragGeometry();

@@ -19,6 +19,14 @@ ListCellLabel::ListCellLabel (ListCellListener& cellListener) : listener (cellLi
 
 void ListCellLabel::show (int item, Kind cellKind, bool isSelected, const juce::String& text, bool editable, bool greyed)
 {
+    // A refresh while the user types (a notice from elsewhere) leaves the editor alone: setting
+    // the text would close it and lose what was typed.
+    if (isBeingEdited() && item == itemNumber && cellKind == kind)
+    {
+        selected = isSelected;
+        return;
+    }
+
     itemNumber = item;
     kind = cellKind;
     selected = isSelected;

@@ -73,4 +73,28 @@ void ListLookAndFeel::drawTableHeaderBackground (juce::Graphics& g, juce::TableH
 {
     g.fillAll (juce::Colour (0xff111111));
 }
+
+juce::Font ListLookAndFeel::headerFontFor (const juce::String& columnName, int width, int height)
+{
+    juce::Font font ((float) height * 0.5f, juce::Font::bold);
+    const float room = (float) (width - 8);
+    const float needed = font.getStringWidthFloat (columnName);
+    if (needed > room && room > 0.0f)
+        font.setHeight (juce::jmax (10.0f, std::floor (font.getHeight() * room / needed)));
+    return font;
+}
+
+void ListLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent& header, const juce::String& columnName,
+                                             int, int width, int height, bool isMouseOver, bool isMouseDown, int)
+{
+    const auto highlight = header.findColour (juce::TableHeaderComponent::highlightColourId);
+    if (isMouseDown)
+        g.fillAll (highlight);
+    else if (isMouseOver)
+        g.fillAll (highlight.withMultipliedAlpha (0.625f));
+
+    g.setColour (header.findColour (juce::TableHeaderComponent::textColourId));
+    g.setFont (headerFontFor (columnName, width, height));
+    g.drawFittedText (columnName, juce::Rectangle<int> (width, height).reduced (4, 0), juce::Justification::centredLeft, 1);
+}
 } // namespace x58064_ui

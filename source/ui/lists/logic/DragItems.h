@@ -24,6 +24,7 @@ class ListDragItem
 public:
     // An item to send: valid, with the type name and no numbers yet.
     explicit ListDragItem (const juce::String& typeName);
+    explicit ListDragItem (const char* typeName) : ListDragItem (juce::String (typeName)) {}
 
     // An item read from a drag description; invalid, with an empty type name and no numbers,
     // when the description is not well formed.

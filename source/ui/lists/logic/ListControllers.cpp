@@ -118,7 +118,7 @@ void ProgramListController::refreshCurrentProgram()
     updateCurrentProgram();
 }
 
-void ProgramListController::insert (const std::vector<int>& newOrder, int)
+void ProgramListController::insert (const std::vector<int>& newOrder)
 {
     insertItems<Programs> (library, newOrder);
 }
@@ -150,7 +150,7 @@ void SampleListController::refreshCurrentSample()
     updateCurrentSample();
 }
 
-void SampleListController::insert (const std::vector<int>& newOrder, int)
+void SampleListController::insert (const std::vector<int>& newOrder)
 {
     insertItems<Samples> (library, newOrder);
 }

@@ -27,7 +27,7 @@ public:
 
     // Reorder: item i receives what item newOrder[i] held before ("DragInsert"). Items whose
     // entry is their own number are left alone; an unchanged order records nothing.
-    virtual void insert (const std::vector<int>& newOrder, int insertIndex) = 0;
+    virtual void insert (const std::vector<int>& newOrder) = 0;
 
     // Copy: each target receives what its source held before the drop ("DragCopy").
     virtual void copy (const std::map<int, int>& targetToSource) = 0;
@@ -56,7 +56,7 @@ public:
 
     void selectionChanged() override { updateCurrentProgram(); }
     void refreshCurrentItem() override { refreshCurrentProgram(); }
-    void insert (const std::vector<int>& newOrder, int insertIndex) override;
+    void insert (const std::vector<int>& newOrder) override;
     void copy (const std::map<int, int>& targetToSource) override;
     void copyFromPreset (const std::map<int, int>& targetToCode) override;
 
@@ -76,7 +76,7 @@ public:
 
     void selectionChanged() override { updateCurrentSample(); }
     void refreshCurrentItem() override { refreshCurrentSample(); }
-    void insert (const std::vector<int>& newOrder, int insertIndex) override;
+    void insert (const std::vector<int>& newOrder) override;
     void copy (const std::map<int, int>& targetToSource) override;
     void copyFromPreset (const std::map<int, int>& targetToCode) override;
 
