@@ -2,7 +2,7 @@
 
 #include "app/ApplicationMenuCommandId.h"
 #include "app/CommandTable.h"
-#include "app/EditCommands.h"
+#include "app/ClipboardCommands.h"
 #include "app/FileCommands.h"
 #include "app/MidiCommands.h"
 #include "app/OptionCommands.h"
@@ -29,26 +29,17 @@ bool performUndo (bool redo)
 }
 
 // Cut, Copy and Paste work on the program list on the PATTERNS page and on the sample list on the
-// SAMPLES page; Clear chooses by the page itself.
+// SAMPLES page, and do nothing on another page; Clear chooses by the page itself.
 bool performEditCommand (int commandId)
 {
-    auto* edit = EditCommands::getCurrent();
-    if (edit == nullptr)
-        return false;
-
-    if (commandId == editClear)
-        return edit->clearSelection();
-
+    ClipboardCommands clipboard;
     const auto page = ui::SelectedTabStatus::getInstance()->getSelectedTabIndex();
-    const bool programs = page == ui::SelectedTabStatus::patternsPage;
-    if (! programs && page != ui::SelectedTabStatus::samplesPage)
-        return false;
-
     switch (commandId)
     {
-        case editCut: return programs ? edit->cutProgram() : edit->cutSample();
-        case editCopy: return programs ? edit->copyProgram() : edit->copySample();
-        case editPaste: return programs ? edit->pasteProgram() : edit->pasteSample();
+        case editCut: return clipboard.cut (page);
+        case editCopy: return clipboard.copy (page);
+        case editPaste: return clipboard.paste (page);
+        case editClear: return clipboard.clearSelection();
         default: return false;
     }
 }
