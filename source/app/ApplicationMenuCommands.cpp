@@ -4,6 +4,7 @@
 #include "app/CommandTable.h"
 #include "app/ClipboardCommands.h"
 #include "app/FileCommands.h"
+#include "app/FileDiscardChecker.h"
 #include "app/MidiCommands.h"
 #include "app/OptionCommands.h"
 #include "app/QuitRule.h"
@@ -105,7 +106,7 @@ bool ApplicationMenuCommands::perform (const InvocationInfo& invocation)
 
 bool ApplicationMenuCommands::newLibrary()
 {
-    if (x58064_application::checkDiscardChanges() != 0)
+    if (application::FileDiscardChecker::check() != application::fileDiscardGoOn)
         return true;
 
     x58064_data::DataCenter::getInstance()->library.initialize();

@@ -1,7 +1,7 @@
 #include "app/QuitRule.h"
 
+#include "app/FileDiscardChecker.h"
 #include "app/InstrumentTransfers.h"
-#include "application/DataEditStatus.h"
 #include "midi/MidiDeviceManager.h"
 #include "ui/ModalDialogState.h"
 
@@ -33,17 +33,11 @@ ApplicationQuitter* ApplicationQuitter::setForTesting (ApplicationQuitter* quitt
     return std::exchange (replacement, quitter);
 }
 
-int checkDiscardChanges()
-{
-    // Until the discard question is connected, an edited library is never given up.
-    return application::DataEditStatus::getInstance()->isEdited() ? 1 : 0;
-}
-
 bool mayQuit()
 {
     if (ui::ModalDialogState::getInstance()->isModal() || x58064_menu::InstrumentTransfers::getCurrent().isTransferRunning())
         return false;
-    if (checkDiscardChanges() != 0)
+    if (application::FileDiscardChecker::check() != application::fileDiscardGoOn)
         return false;
     return midi::MidiDeviceManager::isScanIdle();
 }

@@ -23,7 +23,4 @@ public:
 // changes go (the discard question, which may save); refused while an instrument search runs. No
 // message is shown for a refusal. Message thread only.
 bool mayQuit();
-
-// Asks the user first where the library was edited: 0 go on, anything else stop.
-int checkDiscardChanges();
 } // namespace x58064_application

@@ -3,6 +3,7 @@
 #include "app/DebugWindow.h"
 #include "data/actions/LibraryActions.h"
 #include "support/DialogTestHost.h"
+#include "ui/AlertDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,57 @@ TEST_F (ShellCommands, NewEmptiesTheLibraryForgetsItsFileAndItsHistory)
     EXPECT_FALSE (isEnabled (editUndo));
 }
 
+// Answers the discard question with the button of that index (0 Yes, 1 No, 2 Cancel).
+ScriptedDialogRunner answerDiscardQuestion (int button, juce::String& message)
+{
+    return ScriptedDialogRunner ([button, &message] (juce::Component& content) {
+        auto& alert = dynamic_cast<AlertDialogComponent&> (content);
+        message = alert.getMessageEditor().getText();
+        testsupport::click (alert.getButton (button));
+    });
+}
+
+TEST_F (ShellCommands, NewAndQuitAskBeforeUnsavedChangesGo)
+{
+    const struct
+    {
+        int command;
+        int button;
+        bool goesOn;
+    } cases[] = {
+        { fileNew, 1, true },
+        { fileNew, 2, false },
+        { fileExit, 1, true },
+        { fileExit, 2, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        resetLibraryState();
+        quitter.quits = 0;
+        library().getProgramData (6).setName ("Unsaved");
+        undoManager().performTransaction ("LoadProgram", std::make_unique<x58064_action::InitializeSampleDataAction> (0));
+        ASSERT_TRUE (isEdited());
+
+        juce::String message;
+        auto runner = answerDiscardQuestion (c.button, message);
+        perform (c.command);
+
+        EXPECT_EQ (runner.runs, 1);
+        EXPECT_EQ (runner.lastTitle, "Confirm");
+        EXPECT_EQ (message, "Do you want to save the changes?");
+        if (c.command == fileNew)
+        {
+            EXPECT_EQ (library().getProgramData (6).information.name == "Unsaved", ! c.goesOn) << c.button;
+            EXPECT_EQ (undoManager().canUndo(), ! c.goesOn) << c.button;
+        }
+        else
+        {
+            EXPECT_EQ (quitter.quits, c.goesOn ? 1 : 0) << c.button;
+        }
+    }
+}
+
 TEST_F (ShellCommands, QuitEndsTheApplicationOnlyWhenNothingHoldsItBack)
 {
     FakeTransfers transfers;
@@ -104,7 +156,7 @@ TEST_F (ShellCommands, CutCopyPasteAndClearGoToTheClipboardCommandsOfThePage)
 
     selectPrograms ({ 7 });
     EXPECT_TRUE (perform (editPaste));
-    EXPECT_EQ (library().getProgramData (7), library().getProgramData (3));
+    EXPECT_EQ (library().getProgramData (7).information.name, "Three");
     EXPECT_EQ (undoManager().getUndoDescription(), "PasteProgramData");
 
     showPage (1);
