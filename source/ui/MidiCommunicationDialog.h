@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/MidiCommunicationProcess.h"
+#include "midi/MidiCommunicationManager.h"
 #include "midi/MidiCommunicationThread.h"
 #include "midi/MidiDeviceManager.h"
 #include "ui/DefaultLookAndFeel.h"
@@ -93,5 +94,16 @@ private:
     juce::TextEditor detailBox { "DetailMessage" };
 
     JUCE_DECLARE_NON_COPYABLE (MidiCommunicationDialog)
+};
+
+// The progress dialog as the communication manager shows it; the application hands it to the
+// manager at start-up.
+class ManagerProgressDialog final : public x58064_midi::ProcessDialog
+{
+public:
+    int runModal (const juce::String& title, MidiCommunicationProcess& process) override
+    {
+        return MidiCommunicationDialog::runModal (title, process);
+    }
 };
 } // namespace midi
