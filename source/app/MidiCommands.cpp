@@ -1,13 +1,13 @@
 #include "app/MidiCommands.h"
 
 #include "app/ApplicationMenuCommandId.h"
-#include "app/InstrumentTransfers.h"
 #include "app/UsbMidiDriverCheck.h"
 #include "application/ApplicationUndoManager.h"
 #include "application/PreferencesData.h"
 #include "data/DataCenter.h"
 #include "data/DataChangeBroadcasters.h"
 #include "data/actions/LibraryActions.h"
+#include "midi/MidiCommunicationManager.h"
 #include "ui/SelectionStatus.h"
 #include "ui/WarningDialogs.h"
 
@@ -78,9 +78,9 @@ std::vector<int> itemNumbers (Items items)
     return {};
 }
 
-int send (Items items, const std::vector<int>& numbers, x58064_data::LibraryData& library)
+int send (Items items, const std::vector<int>& numbers, const x58064_data::LibraryData& library)
 {
-    auto& transfers = InstrumentTransfers::getCurrent();
+    auto& transfers = *x58064_midi::MidiCommunicationManager::getInstance();
     if (items == Items::library)
         return transfers.writeLibrary (library);
     if (isProgramCommand (items))
@@ -90,7 +90,7 @@ int send (Items items, const std::vector<int>& numbers, x58064_data::LibraryData
 
 int receive (Items items, const std::vector<int>& numbers, x58064_data::LibraryData& scratch)
 {
-    auto& transfers = InstrumentTransfers::getCurrent();
+    auto& transfers = *x58064_midi::MidiCommunicationManager::getInstance();
     if (items == Items::library)
         return transfers.receiveLibrary (scratch);
     if (isProgramCommand (items))

@@ -1,7 +1,7 @@
 #include "app/QuitRule.h"
 
 #include "app/FileDiscardChecker.h"
-#include "app/InstrumentTransfers.h"
+#include "midi/MidiCommunicationManager.h"
 #include "midi/MidiDeviceManager.h"
 #include "ui/ModalDialogState.h"
 
@@ -35,7 +35,8 @@ ApplicationQuitter* ApplicationQuitter::setForTesting (ApplicationQuitter* quitt
 
 bool mayQuit()
 {
-    if (ui::ModalDialogState::getInstance()->isModal() || x58064_menu::InstrumentTransfers::getCurrent().isTransferRunning())
+    const auto* transfers = x58064_midi::MidiCommunicationManager::getInstanceWithoutCreating();
+    if (ui::ModalDialogState::getInstance()->isModal() || (transfers != nullptr && transfers->isBusy()))
         return false;
     if (application::FileDiscardChecker::check() != application::fileDiscardGoOn)
         return false;

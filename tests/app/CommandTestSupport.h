@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/ApplicationMenuManager.h"
-#include "app/InstrumentTransfers.h"
 #include "app/QuitRule.h"
 #include "application/DebugModeModel.h"
 #include "application/PreferencesData.h"
@@ -22,55 +21,6 @@ struct RecordingQuitter final : x58064_application::ApplicationQuitter
 
     int quits = 0;
     ApplicationQuitter* previous;
-};
-
-// Transfers that play the instrument: a receive fills the destination with `fill` and each
-// returns `result`. Records what was asked.
-struct FakeTransfers final : x58064_menu::InstrumentTransfers
-{
-    FakeTransfers() : previous (setForTesting (this)) {}
-    ~FakeTransfers() override { setForTesting (previous); }
-
-    int receiveLibrary (x58064_data::LibraryData& destination) override { return run ("receiveLibrary", {}, destination); }
-    int writeLibrary (x58064_data::LibraryData& source) override { return run ("writeLibrary", {}, source); }
-    int receiveSelectedPrograms (const std::vector<int>& numbers, x58064_data::LibraryData& destination) override
-    {
-        return run ("receiveSelectedPrograms", numbers, destination);
-    }
-    int writeSelectedPrograms (const std::vector<int>& numbers, x58064_data::LibraryData& source) override
-    {
-        return run ("writeSelectedPrograms", numbers, source);
-    }
-    int receiveSelectedSamples (const std::vector<int>& numbers, x58064_data::LibraryData& destination) override
-    {
-        return run ("receiveSelectedSamples", numbers, destination);
-    }
-    int transmitSelectedSamples (const std::vector<int>& numbers, x58064_data::LibraryData& source) override
-    {
-        return run ("transmitSelectedSamples", numbers, source);
-    }
-    bool isTransferRunning() const override { return running; }
-
-    int run (const juce::String& operation, const std::vector<int>& numbers, x58064_data::LibraryData& library)
-    {
-        calls.push_back ({ operation, numbers, &library });
-        if (fill)
-            fill (library);
-        return result;
-    }
-
-    struct Call
-    {
-        juce::String operation;
-        std::vector<int> numbers;
-        x58064_data::LibraryData* library;
-    };
-
-    std::vector<Call> calls;
-    std::function<void (x58064_data::LibraryData&)> fill;
-    int result = 0;
-    bool running = false;
-    InstrumentTransfers* previous;
 };
 
 // A fresh library, selections, page, undo history, preferences, modes and menu manager for each

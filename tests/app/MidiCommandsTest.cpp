@@ -1,22 +1,77 @@
+// The ten MIDI commands, performed as the menu performs them, against the emulated instrument
+// through the real progress dialog in its own window on the X display.
 #include "app/ApplicationMenuCommandId.h"
 #include "app/CommandTestSupport.h"
 #include "app/MidiCommands.h"
 #include "app/UsbMidiDriverCheck.h"
-#include "midi/MidiDeviceManager.h"
+#include "application/UiSetup.h"
+#include "midi/MidiCommunicationManager.h"
 #include "midi/MidiTestSupport.h"
-#include "platform/midi/VirtualMidiBus.h"
 #include "support/DialogTestHost.h"
+#include "support/InstrumentOnBus.h"
+#include "support/XErrorHandling.h"
 #include "ui/AlertDialog.h"
+#include "ui/MidiCommunicationDialog.h"
 #include "ui/WarningDialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
+using Bytes = std::vector<std::uint8_t>;
 using testsupport::click;
-using testsupport::FakeTransfers;
 using testsupport::ScriptedDialogRunner;
 using x58064_menu::MidiDriverIdentity;
+
+// The progress dialog as the application shows it, over the instrument's ports.
+struct ProgressDialogOnBus final : x58064_midi::ProcessDialog
+{
+    explicit ProgressDialogOnBus (midi::MidiDeviceManager& deviceManager) : devices (deviceManager) {}
+
+    int runModal (const juce::String& title, midi::MidiCommunicationProcess& process) override
+    {
+        ++runs;
+        lastTitle = title;
+        return midi::MidiCommunicationDialog::runModal (title, process, devices);
+    }
+
+    midi::MidiDeviceManager& devices;
+    int runs = 0;
+    juce::String lastTitle;
+};
+
+// Plays the user in front of the progress dialog: presses OK when the dialog shows the result of
+// a failed run, and Cancel once `cancelWhen` says so.
+class ProgressDialogUser final : private juce::Timer
+{
+public:
+    ProgressDialogUser() { startTimer (5); }
+
+    std::function<bool()> cancelWhen;
+    juce::String resultShown;
+
+private:
+    void timerCallback() override
+    {
+        auto* window = dynamic_cast<midi::DialogWithNoCloseButton*> (juce::Component::getCurrentlyModalComponent());
+        auto* dialog = window != nullptr ? dynamic_cast<midi::MidiCommunicationDialog*> (window->getContentComponent()) : nullptr;
+        if (dialog == nullptr || ! window->isShowing())
+            return;
+
+        if (dialog->getOkButton().isVisible())
+        {
+            resultShown = dialog->getStatusLabel().getText();
+            dialog->getOkButton().triggerClick();
+        }
+        else if (cancelWhen && cancelWhen() && dialog->getCancelButton().isVisible())
+        {
+            dialog->getCancelButton().triggerClick();
+            cancelWhen = nullptr;
+        }
+    }
+};
 
 // Driver identifiers as a platform that reports them would give.
 struct FakeDriverIdentities final : x58064_menu::MidiDriverIdentitySource
@@ -33,169 +88,233 @@ struct FakeDriverIdentities final : x58064_menu::MidiDriverIdentitySource
     MidiDriverIdentitySource* previous;
 };
 
-// The device manager has chosen a port pair on a virtual bus.
+Bytes programBlock (unsigned seed)
+{
+    auto block = miditest::randomBytes (x58064_data::programBlockSize, seed);
+    block[48] = 0; // the name's terminator, which every block taken in has
+    return block;
+}
+
 class MidiCommands : public testsupport::CommandFixture
 {
 protected:
     void SetUp() override
     {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        testsupport::ignoreXErrorsAsTheApplicationDoes();
         CommandFixture::SetUp();
-        bus.addInputDevice ("Port In");
-        bus.addOutputDevice ("Port Out");
-        midi::MidiDeviceManager::setEnvironmentForNewInstances (&environment);
-        auto& deviceManager = *midi::MidiDeviceManager::getInstance();
-        deviceManager.setAutoScan (false);
-        deviceManager.setInputPortName ("Port In");
-        deviceManager.setOutputPortName ("Port Out");
+        x58064_application::setUpFontTable();
+        preferences().setBoolValue (x58064_preferences::keys::WarnBeforeWriting, false);
+
+        // The application's device manager has chosen the instrument's ports (the driver check
+        // looks at them); the transfers run over the world's connection to them.
+        midi::MidiDeviceManager::setEnvironmentForNewInstances (&world.environment);
+        testsupport::InstrumentOnBus::connect (*midi::MidiDeviceManager::getInstance(), world.instrument);
+        transfers().useDeviceManagerForTesting (world.manager);
+        transfers().setProcessDialog (&progress);
     }
 
     void TearDown() override
     {
+        x58064_midi::MidiCommunicationManager::resetInstanceForTesting();
         midi::MidiDeviceManager::resetInstanceForTesting();
         midi::MidiDeviceManager::setEnvironmentForNewInstances (nullptr);
         CommandFixture::TearDown();
     }
 
-    // Marks every program and sample of a library with the given text.
-    static void mark (x58064_data::LibraryData& library, const juce::String& text)
+    static x58064_midi::MidiCommunicationManager& transfers() { return *x58064_midi::MidiCommunicationManager::getInstance(); }
+
+    // The instrument holds programs and samples of its own; the library holds others.
+    void fillBoth()
     {
         for (int n = 0; n < x58064_data::numLibraryPrograms; ++n)
-            library.getProgramData (n).setName (text + juce::String (n));
-        for (int n = 0; n < x58064_data::numLibrarySamples; ++n)
-            library.getSampleData (n).information.setName (text + juce::String (n));
+        {
+            world.instrument.setProgram (n, programBlock (100 + unsigned (n)));
+            const auto block = programBlock (200 + unsigned (n));
+            library().getProgramData (n).setBinary (block.data(), block.size());
+        }
+        for (const int n : { 0, 3, 4, 5, 199 })
+        {
+            ASSERT_TRUE (world.instrument.setSample (n, "On instrument " + juce::String (n), miditest::randomBytes (2 * 50, 300 + unsigned (n))));
+            auto& sample = library().getSampleData (n);
+            sample.information.setName ("In library " + juce::String (n));
+            sample.pcm.replace (miditest::randomBytes (2 * 40, 400 + unsigned (n)));
+            sample.setLength (40);
+        }
     }
 
-    static juce::String programName (int n) { return library().getProgramData (n).information.name; }
-    static juce::String sampleName (int n) { return library().getSampleData (n).information.getName(); }
+    bool libraryHoldsInstrumentsProgram (int n)
+    {
+        const auto expected = world.instrument.getProgram (n);
+        const auto& block = library().getProgramData (n).block;
+        return Bytes (block.begin(), block.end()) == expected;
+    }
 
-    platform::midi::VirtualMidiBus bus;
-    miditest::TestClock clock;
-    platform::midi::MidiEnvironment environment { bus, bus, clock };
-    FakeTransfers transfers;
+    bool libraryHoldsInstrumentsSample (int n)
+    {
+        const auto expected = world.instrument.getSample (n);
+        const auto& sample = library().getSampleData (n);
+        const auto* pcm = sample.pcm.getData();
+        return sample.information.getName() == "On instrument " + juce::String (n)
+               && Bytes (pcm, pcm + sample.pcm.getSize()) == expected.pcm;
+    }
+
+    testsupport::InstrumentOnBus world;
+    ProgressDialogOnBus progress { world.manager };
 };
 
-TEST_F (MidiCommands, AReceiveThatSucceedsIsAppliedAsOneNamedTransactionThatOneUndoTakesBack)
+TEST_F (MidiCommands, AReceiveAppliesWhatItAskedForAsOneNamedTransactionThatOneUndoTakesBack)
 {
     const struct
     {
         int command;
-        const char* operation;
         const char* transaction;
-        std::vector<int> numbers; // asked for, in this order
-        std::vector<int> changedPrograms;
-        std::vector<int> changedSamples;
+        std::vector<int> receivedPrograms;
+        std::vector<int> keptPrograms;
+        std::vector<int> receivedSamples;
+        std::vector<int> keptSamples;
     } cases[] = {
-        { midiReceiveLibrary, "receiveLibrary", "Receive Library", {}, { 0, 7, 15 }, { 0, 99, 199 } },
-        { midiReceiveAllPrograms, "receiveSelectedPrograms", "Receive All Programs",
-          { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 }, { 0, 7, 15 }, {} },
-        { midiReceiveProgram, "receiveSelectedPrograms", "Receive Selected Programs", { 9, 2 }, { 9, 2 }, {} },
-        { midiReceiveAllSamples, "receiveSelectedSamples", "Receive All Samples", {}, {}, { 0, 99, 199 } },
-        { midiReceiveSample, "receiveSelectedSamples", "Receive Selected Samples", { 5, 3 }, {}, { 5, 3 } },
+        { midiReceiveLibrary, "Receive Library", { 0, 2, 9, 15 }, {}, { 0, 3, 5, 199 }, {} },
+        { midiReceiveAllPrograms, "Receive All Programs", { 0, 2, 9, 15 }, {}, {}, { 3, 5 } },
+        { midiReceiveProgram, "Receive Selected Programs", { 9, 2 }, { 0, 3, 15 }, {}, { 3, 5 } },
+        { midiReceiveAllSamples, "Receive All Samples", {}, { 2, 9 }, { 0, 3, 4, 5, 199 }, {} },
+        { midiReceiveSample, "Receive Selected Samples", {}, { 2, 9 }, { 5, 3 }, { 0, 4, 199 } },
     };
 
     for (const auto& c : cases)
     {
         resetLibraryState();
-        mark (library(), "old");
+        fillBoth();
         selectPrograms ({ 9, 2 });
         selectSamples ({ 5, 3 });
-        transfers.calls.clear();
-        transfers.result = 0;
-        transfers.fill = [] (x58064_data::LibraryData& scratch) { mark (scratch, "new"); };
+        const auto before = std::make_unique<x58064_data::LibraryData> (library());
 
+        ProgressDialogUser user;
+        const auto runsBefore = progress.runs;
         EXPECT_TRUE (perform (c.command)) << c.transaction;
+        EXPECT_EQ (progress.runs, runsBefore + 1) << c.transaction;
+        EXPECT_EQ (user.resultShown, "") << c.transaction << ": a success closes the dialog by itself";
 
-        ASSERT_EQ (transfers.calls.size(), 1u) << c.transaction;
-        EXPECT_EQ (transfers.calls[0].operation, c.operation);
-        EXPECT_NE (transfers.calls[0].library, &library()) << "a receive fills a scratch library";
-        if (c.command != midiReceiveAllSamples)
-        {
-            EXPECT_EQ (transfers.calls[0].numbers, c.numbers) << c.transaction;
-        }
-        else
-        {
-            EXPECT_EQ (transfers.calls[0].numbers.size(), 200u);
-        }
-
-        for (const auto n : c.changedPrograms)
-            EXPECT_EQ (programName (n), "new" + juce::String (n)) << c.transaction;
-        for (const auto n : c.changedSamples)
-            EXPECT_EQ (sampleName (n), "new" + juce::String (n)) << c.transaction;
-        if (c.command == midiReceiveProgram)
-        {
-            EXPECT_EQ (programName (3), "old3") << "only the selected programs";
-        }
-        if (c.command == midiReceiveSample)
-        {
-            EXPECT_EQ (sampleName (4), "old4") << "only the selected samples";
-        }
+        for (const auto n : c.receivedPrograms)
+            EXPECT_TRUE (libraryHoldsInstrumentsProgram (n)) << c.transaction << ", program " << n;
+        for (const auto n : c.keptPrograms)
+            EXPECT_EQ (library().getProgramData (n), before->getProgramData (n)) << c.transaction << ", program " << n;
+        for (const auto n : c.receivedSamples)
+            EXPECT_TRUE (libraryHoldsInstrumentsSample (n)) << c.transaction << ", sample " << n;
+        for (const auto n : c.keptSamples)
+            EXPECT_EQ (library().getSampleData (n), before->getSampleData (n)) << c.transaction << ", sample " << n;
 
         EXPECT_EQ (undoManager().getUndoDescriptions(), juce::StringArray (c.transaction));
         EXPECT_TRUE (isEdited());
+        EXPECT_FALSE (transfers().isBusy());
 
-        EXPECT_TRUE (undoManager().undo());
-        for (const auto n : c.changedPrograms)
-            EXPECT_EQ (programName (n), "old" + juce::String (n)) << c.transaction;
-        for (const auto n : c.changedSamples)
-            EXPECT_EQ (sampleName (n), "old" + juce::String (n)) << c.transaction;
+        EXPECT_TRUE (perform (editUndo));
+        EXPECT_TRUE (library() == *before) << c.transaction << ": one Undo restores everything";
         EXPECT_FALSE (isEdited());
     }
 }
 
-TEST_F (MidiCommands, AReceiveThatFailsOrIsCancelledAppliesNothing)
+TEST_F (MidiCommands, ASendWritesTheCurrentLibraryIntoTheInstrumentAndChangesNothingHere)
 {
-    for (const int command : { midiReceiveLibrary, midiReceiveAllPrograms, midiReceiveProgram, midiReceiveAllSamples, midiReceiveSample })
-    {
-        resetLibraryState();
-        mark (library(), "old");
-        transfers.result = 1;
-        transfers.fill = [] (x58064_data::LibraryData& scratch) { mark (scratch, "partly received"); };
-
-        EXPECT_TRUE (perform (command));
-        EXPECT_EQ (programName (0), "old0") << command;
-        EXPECT_EQ (sampleName (0), "old0") << command;
-        EXPECT_FALSE (undoManager().canUndo()) << command;
-        EXPECT_FALSE (isEdited()) << command;
-    }
-}
-
-TEST_F (MidiCommands, ASendReadsTheCurrentLibraryAndChangesNothing)
-{
-    preferences().setBoolValue (x58064_preferences::keys::WarnBeforeWriting, false);
-    selectPrograms ({ 4, 1 });
-    selectSamples ({ 8 });
-
     const struct
     {
         int command;
-        const char* operation;
-        std::vector<int> numbers;
+        std::vector<int> sentPrograms;
+        std::vector<int> sentSamples;
     } cases[] = {
-        { midiSendLibrary, "writeLibrary", {} },
-        { midiSendAllPrograms, "writeSelectedPrograms", { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 } },
-        { midiSendProgram, "writeSelectedPrograms", { 4, 1 } },
-        { midiSendSample, "transmitSelectedSamples", { 8 } },
+        { midiSendLibrary, { 0, 2, 9, 15 }, { 0, 3, 4, 5, 199 } },
+        { midiSendAllPrograms, { 0, 2, 9, 15 }, {} },
+        { midiSendProgram, { 9, 2 }, {} },
+        { midiSendAllSamples, {}, { 0, 3, 4, 5, 199 } },
+        { midiSendSample, {}, { 5, 3 } },
     };
 
     for (const auto& c : cases)
     {
-        transfers.calls.clear();
-        EXPECT_TRUE (perform (c.command));
-        ASSERT_EQ (transfers.calls.size(), 1u) << c.operation;
-        EXPECT_EQ (transfers.calls[0].operation, c.operation);
-        EXPECT_EQ (transfers.calls[0].numbers, c.numbers) << c.operation;
-        EXPECT_EQ (transfers.calls[0].library, &library());
-    }
+        resetLibraryState();
+        fillBoth();
+        selectPrograms ({ 9, 2 });
+        selectSamples ({ 5, 3 });
+        const auto before = std::make_unique<x58064_data::LibraryData> (library());
 
-    transfers.calls.clear();
-    EXPECT_TRUE (perform (midiSendAllSamples));
-    ASSERT_EQ (transfers.calls.size(), 1u);
-    EXPECT_EQ (transfers.calls[0].operation, "transmitSelectedSamples");
-    ASSERT_EQ (transfers.calls[0].numbers.size(), 200u);
-    EXPECT_EQ (transfers.calls[0].numbers.front(), 0);
-    EXPECT_EQ (transfers.calls[0].numbers.back(), 199);
-    EXPECT_FALSE (undoManager().canUndo());
+        ProgressDialogUser user;
+        EXPECT_TRUE (perform (c.command)) << c.command;
+        EXPECT_EQ (user.resultShown, "") << c.command;
+
+        for (const auto n : c.sentPrograms)
+        {
+            const auto& block = library().getProgramData (n).block;
+            EXPECT_EQ (world.instrument.getProgram (n), Bytes (block.begin(), block.end())) << c.command << ", program " << n;
+        }
+        if (c.sentPrograms.size() == 2)
+        {
+            EXPECT_EQ (world.instrument.getProgram (0), programBlock (100)) << "only the selected programs";
+        }
+        for (const auto n : c.sentSamples)
+        {
+            const auto& pcm = library().getSampleData (n).pcm;
+            EXPECT_EQ (world.instrument.getSample (n).pcm, Bytes (pcm.getData(), pcm.getData() + pcm.getSize())) << c.command << ", sample " << n;
+        }
+        if (c.sentSamples.size() == 2)
+        {
+            EXPECT_EQ (world.instrument.getSample (4).pcm, miditest::randomBytes (2 * 50, 304)) << "only the selected samples";
+        }
+
+        EXPECT_TRUE (library() == *before);
+        EXPECT_FALSE (undoManager().canUndo());
+        EXPECT_FALSE (transfers().isBusy());
+    }
 }
+
+TEST_F (MidiCommands, AReceiveThatTimesOutOrIsCancelledAppliesNothing)
+{
+    fillBoth();
+    const auto before = std::make_unique<x58064_data::LibraryData> (library());
+
+    // No answer to the device inquiry: the dialog reports the time-out.
+    testsupport::EmulatedInstrument::Behaviour silent;
+    silent.silent = true;
+    world.instrument.setBehaviour (testsupport::EmulatedInstrument::deviceInquiry, silent);
+    for (const int command : { midiReceiveLibrary, midiReceiveAllPrograms, midiReceiveSample })
+    {
+        ProgressDialogUser user;
+        EXPECT_TRUE (perform (command));
+        EXPECT_NE (user.resultShown, "") << command;
+    }
+    world.instrument.clearBehaviours();
+
+    // Cancel while the fifth program is on its way.
+    std::atomic<int> requests { 0 };
+    juce::WaitableEvent cancelled;
+    testsupport::EmulatedInstrument::Behaviour countRequests;
+    countRequests.onArrival = [&] {
+        if (++requests == 5)
+            cancelled.wait (5000);
+    };
+    world.instrument.setBehaviour (0x1D, countRequests); // program requests
+    ProgressDialogUser user;
+    user.cancelWhen = [&] {
+        if (requests < 5)
+            return false;
+        cancelled.signal();
+        return true;
+    };
+    EXPECT_TRUE (perform (midiReceiveAllPrograms));
+    EXPECT_EQ (user.resultShown, "Canceled.");
+    EXPECT_GE (requests.load(), 5);
+
+    EXPECT_TRUE (library() == *before);
+    EXPECT_FALSE (undoManager().canUndo());
+    EXPECT_FALSE (isEdited());
+    EXPECT_FALSE (transfers().isBusy());
+}
+
+// Dialogs the script meets, in order, by kind.
+struct DialogsMet
+{
+    int warnings = 0, alerts = 0, transfers = 0;
+};
 
 TEST_F (MidiCommands, TheWriteWarningAsksBeforeEverySendUnlessTheUserSaidNotTo)
 {
@@ -220,31 +339,41 @@ TEST_F (MidiCommands, TheWriteWarningAsksBeforeEverySendUnlessTheUserSaidNotTo)
             clearPreferences();
             if (c.warnBeforeWriting.has_value())
                 preferences().setBoolValue (x58064_preferences::keys::WarnBeforeWriting, *c.warnBeforeWriting);
-            transfers.calls.clear();
 
+            DialogsMet met;
+            juce::String warningTitle;
             ScriptedDialogRunner runner ([&] (juce::Component& content) {
-                auto& warning = dynamic_cast<WriteWarningComponent&> (content);
-                click (c.pressOk ? warning.getOkButton() : warning.getCancelButton());
+                if (auto* warning = dynamic_cast<WriteWarningComponent*> (&content))
+                {
+                    ++met.warnings;
+                    warningTitle = runner.lastTitle;
+                    click (c.pressOk ? warning->getOkButton() : warning->getCancelButton());
+                }
+                if (dynamic_cast<midi::MidiCommunicationDialog*> (&content) != nullptr)
+                    ++met.transfers; // left unshown: the transfer does not run
             });
 
             EXPECT_TRUE (perform (command));
-            EXPECT_EQ (runner.runs, c.asked ? 1 : 0) << c.name << ", command " << command;
+            const auto where = juce::String (c.name) + ", command " + juce::String (command);
+            EXPECT_EQ (met.warnings, c.asked ? 1 : 0) << where;
+            EXPECT_EQ (met.transfers, c.sent ? 1 : 0) << where;
             if (c.asked)
             {
-                EXPECT_EQ (runner.lastTitle, "Warning");
+                EXPECT_EQ (warningTitle, "Warning") << where;
             }
-            EXPECT_EQ (transfers.calls.size(), c.sent ? 1u : 0u) << c.name << ", command " << command;
         }
 
     // A receive never asks.
     clearPreferences();
-    ScriptedDialogRunner runner;
+    DialogsMet met;
+    ScriptedDialogRunner runner ([&] (juce::Component& content) { met.warnings += dynamic_cast<WriteWarningComponent*> (&content) != nullptr; });
     perform (midiReceiveLibrary);
-    EXPECT_EQ (runner.runs, 0);
+    EXPECT_EQ (met.warnings, 0);
 }
 
 TEST_F (MidiCommands, TheWriteWarningIsNotShownOverAnotherDialog)
 {
+    preferences().setBoolValue (x58064_preferences::keys::WarnBeforeWriting, true);
     ScriptedDialogRunner runner;
     ui::ModalDialogScope otherDialog;
     EXPECT_FALSE (x58064_menu::confirmWriteToDevice());
@@ -253,7 +382,6 @@ TEST_F (MidiCommands, TheWriteWarningIsNotShownOverAnotherDialog)
 
 TEST_F (MidiCommands, PortsOfAnotherDriverDrawTheDriverWarningBeforeEveryTransfer)
 {
-    preferences().setBoolValue (x58064_preferences::keys::WarnBeforeWriting, false);
     FakeDriverIdentities identities;
 
     const struct
@@ -276,24 +404,29 @@ TEST_F (MidiCommands, PortsOfAnotherDriverDrawTheDriverWarningBeforeEveryTransfe
             {
                 identities.input = driver.input;
                 identities.output = driver.output;
-                transfers.calls.clear();
 
-                juce::String message;
+                DialogsMet met;
+                juce::String message, title;
                 ScriptedDialogRunner runner ([&] (juce::Component& content) {
-                    auto& alert = dynamic_cast<AlertDialogComponent&> (content);
-                    message = alert.getMessageEditor().getText();
-                    click (alert.getButton (pressOk ? 0 : 1));
+                    if (auto* alert = dynamic_cast<AlertDialogComponent*> (&content))
+                    {
+                        ++met.alerts;
+                        title = runner.lastTitle;
+                        message = alert->getMessageEditor().getText();
+                        click (alert->getButton (pressOk ? 0 : 1));
+                    }
+                    met.transfers += dynamic_cast<midi::MidiCommunicationDialog*> (&content) != nullptr;
                 });
 
                 EXPECT_TRUE (perform (command));
                 const auto where = juce::String (driver.name) + ", command " + juce::String (command) + (pressOk ? ", OK" : ", Cancel");
-                EXPECT_EQ (runner.runs, driver.warned ? 1 : 0) << where;
+                EXPECT_EQ (met.alerts, driver.warned ? 1 : 0) << where;
                 if (driver.warned)
                 {
-                    EXPECT_EQ (runner.lastTitle, "Warning") << where;
+                    EXPECT_EQ (title, "Warning") << where;
                     EXPECT_EQ (message, "ZANT USB-MIDI Driver is not installed. Certain functions may not work correctly.") << where;
                 }
-                EXPECT_EQ (transfers.calls.size(), ! driver.warned || pressOk ? 1u : 0u) << where;
+                EXPECT_EQ (met.transfers, ! driver.warned || pressOk ? 1 : 0) << where;
             }
 }
 

@@ -3,6 +3,7 @@
 #include "app/DebugWindow.h"
 #include "app/OptionCommands.h"
 #include "file/PresetFileManager.h"
+#include "midi/MidiCommunicationManager.h"
 #include "support/DialogTestHost.h"
 #include "support/ScratchFolder.h"
 #include "support/XErrorHandling.h"
@@ -205,8 +206,7 @@ TEST_F (OptionCommands, UninstallRemovesALinkInPlaceOfThePresetFolderButNotWhatI
 
 TEST_F (OptionCommands, UninstallIsRefusedWhileATransferRunsAndKeepsThePresets)
 {
-    testsupport::FakeTransfers transfers;
-    transfers.running = true;
+    x58064_midi::MidiCommunicationManager::getInstance()->setBusy (true);
     const auto preset = presetFolder().getChildFile ("Factory.qarnetpreset");
     ASSERT_TRUE (presetFolder().createDirectory());
     ASSERT_TRUE (preset.replaceWithText ("preset"));
@@ -215,6 +215,7 @@ TEST_F (OptionCommands, UninstallIsRefusedWhileATransferRunsAndKeepsThePresets)
     EXPECT_TRUE (preset.existsAsFile());
     EXPECT_EQ (quitter.quits, 0);
     presetFolder().deleteRecursively();
+    x58064_midi::MidiCommunicationManager::resetInstanceForTesting();
 }
 
 TEST_F (OptionCommands, TheDebugWindowOpensClosesAndOpensAgain)

@@ -2,6 +2,7 @@
 #include "app/CommandTestSupport.h"
 #include "app/DebugWindow.h"
 #include "data/actions/LibraryActions.h"
+#include "midi/MidiCommunicationManager.h"
 #include "support/DialogTestHost.h"
 #include "ui/AlertDialog.h"
 
@@ -9,16 +10,30 @@
 
 namespace
 {
-using testsupport::FakeTransfers;
 using testsupport::ScriptedDialogRunner;
 
 class ShellCommands : public testsupport::CommandFixture
 {
+protected:
+    void TearDown() override
+    {
+        x58064_midi::MidiCommunicationManager::resetInstanceForTesting();
+        CommandFixture::TearDown();
+    }
+};
+
+// Counts the transfers that reach the progress dialog, and shows none.
+struct CountingProgressDialog final : x58064_midi::ProcessDialog
+{
+    CountingProgressDialog() { x58064_midi::MidiCommunicationManager::getInstance()->setProcessDialog (this); }
+    ~CountingProgressDialog() override { x58064_midi::MidiCommunicationManager::getInstance()->setProcessDialog (nullptr); }
+    int runModal (const juce::String&, midi::MidiCommunicationProcess&) override { return ++runs, 1; }
+    int runs = 0;
 };
 
 TEST_F (ShellCommands, WhileAModalDialogIsOpenEveryCommandDoesNothingAndReportsTrue)
 {
-    FakeTransfers transfers;
+    CountingProgressDialog transfers;
     ScriptedDialogRunner runner;
     library().getProgramData (2).setName ("Kept");
     undoManager().performTransaction ("Clear", std::make_unique<x58064_action::InitializeSampleDataAction> (1));
@@ -33,7 +48,7 @@ TEST_F (ShellCommands, WhileAModalDialogIsOpenEveryCommandDoesNothingAndReportsT
     EXPECT_FALSE (undoManager().canRedo());
     EXPECT_EQ (quitter.quits, 0);
     EXPECT_EQ (runner.runs, 0);
-    EXPECT_TRUE (transfers.calls.empty());
+    EXPECT_EQ (transfers.runs, 0);
     EXPECT_EQ (x58064_debug::DebugWindowManager::getInstance()->getWindow(), nullptr);
 
     // Through the command manager the commands are refused before they reach the target.
@@ -132,11 +147,10 @@ TEST_F (ShellCommands, NewAndQuitAskBeforeUnsavedChangesGo)
 
 TEST_F (ShellCommands, QuitEndsTheApplicationOnlyWhenNothingHoldsItBack)
 {
-    FakeTransfers transfers;
-
-    transfers.running = true;
+    auto& transfers = *x58064_midi::MidiCommunicationManager::getInstance();
+    transfers.setBusy (true);
     EXPECT_FALSE (perform (fileExit)) << "a transfer runs";
-    transfers.running = false;
+    transfers.setBusy (false);
 
     {
         ui::ModalDialogScope dialog;
