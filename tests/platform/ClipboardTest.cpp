@@ -2,9 +2,13 @@
 #include "platform/clipboard/InProcessClipboard.h"
 #include "platform/clipboard/X11Clipboard.h"
 
+#include "support/FakeClipboardManager.h"
 #include "support/MessagePump.h"
 #include "support/PrivateXServer.h"
 #include "support/ScratchFolder.h"
+#include "support/XErrorHandling.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +234,20 @@ TEST_F (X11ClipboardTest, AnotherClientsCopyEndsOwnership)
     xclip->kill();
 }
 
+TEST_F (X11ClipboardTest, AClipboardManagerKeepsTheContentWhenTheConnectionCloses)
+{
+    testsupport::FakeClipboardManager manager (xServer.getName());
+    ASSERT_TRUE (manager.isRunning());
+    ASSERT_TRUE (clipboard->setData (programType, { 1, 2, 3, 4 }));
+
+    clipboard.reset(); // as the program ends
+
+    const auto saved = manager.getSaved();
+    ASSERT_EQ (saved.size(), 1u);
+    ASSERT_EQ (saved.count (programType), 1u);
+    EXPECT_EQ (saved.at (programType), (Bytes { 1, 2, 3, 4 }));
+}
+
 // Two connections of this process: while one waits for an answer, the other cannot give it, so
 // it stands for an owner that hangs. The wait ends on the clock, not on real time.
 TEST_F (X11ClipboardTest, GivesUpOnAnOwnerThatDoesNotAnswer)
@@ -250,5 +268,25 @@ TEST_F (X11ClipboardTest, GivesUpOnAnOwnerThatDoesNotAnswer)
     // The owner still serves everyone else afterwards.
     ASSERT_TRUE (readWithXclip (programType, bytes));
     EXPECT_EQ (bytes, (Bytes { 1, 2, 3 }));
+}
+
+// Text copied in the program's own text fields is served by the framework from the message
+// thread, which a paste blocks: the paste does not wait for it.
+TEST (X11ClipboardOnTheFrameworksDisplay, DoesNotWaitForTheProgramsOwnTextClipboard)
+{
+    HurryingClock clock;
+    auto clipboard = X11Clipboard::open (clock);
+    if (clipboard == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    testsupport::ignoreXErrorsAsTheApplicationDoes();
+
+    juce::SystemClipboard::copyTextToClipboard ("some words");
+    ASSERT_EQ (juce::SystemClipboard::getTextFromClipboard(), "some words"); // sent to the server by now
+    clock.now = 0;
+
+    Bytes bytes;
+    EXPECT_FALSE (clipboard->getData (programType, bytes, 100));
+    EXPECT_FALSE (clipboard->isAvailable (programType));
+    EXPECT_LT (clock.now, 3000u);
 }
 } // namespace

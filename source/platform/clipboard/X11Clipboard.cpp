@@ -5,12 +5,20 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
 // Xlib comes last: its macros (None, Bool, Status, True, False) would disturb the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+namespace juce
+{
+// The hidden window from which the framework's own connection (the one of DISPLAY) serves text
+// copied in the program's text fields; 0 until the framework's windowing starts.
+extern ::Window juce_messageWindowHandle;
+} // namespace juce
 
 namespace platform::clipboard
 {
@@ -22,8 +30,7 @@ using SharedBytes = std::shared_ptr<const Bytes>;
 // The longest the wait for the X server sleeps before it looks at the clock again.
 constexpr int pollMilliseconds = 50;
 
-// The most pieces a property-sized answer may hold: a TARGETS list of more atoms than this is
-// taken as no answer.
+// The most atoms a TARGETS answer may list; a longer list is taken as no answer.
 constexpr unsigned long maxTargets = 1024;
 
 // Collects the X errors of one connection while requests go to windows of other clients, which
@@ -83,12 +90,16 @@ struct Atoms
           targets (intern (display, "TARGETS")),
           timestamp (intern (display, "TIMESTAMP")),
           incr (intern (display, "INCR")),
-          timeProbe (intern (display, "LIBRARIAN_CLIPBOARD_TIME"))
+          clipboardManager (intern (display, "CLIPBOARD_MANAGER")),
+          saveTargets (intern (display, "SAVE_TARGETS")),
+          timeProbe (intern (display, "LIBRARIAN_CLIPBOARD_TIME")),
+          targetsToSave (intern (display, "LIBRARIAN_TARGETS_TO_SAVE"))
     {
     }
 
-    const Atom clipboard, targets, timestamp, incr;
-    const Atom timeProbe; // appended to with nothing, to learn the server's time
+    const Atom clipboard, targets, timestamp, incr, clipboardManager, saveTargets;
+    const Atom timeProbe;     // appended to with nothing, to learn the server's time
+    const Atom targetsToSave; // the list of targets a clipboard manager is asked to keep
 };
 
 // What a property of the window holds, without its contents.
@@ -104,8 +115,9 @@ struct PropertyInfo
 class X11Clipboard::Connection
 {
 public:
-    Connection (Display* connectedDisplay, Clock& clockToUse, int responseMilliseconds)
+    Connection (Display* connectedDisplay, bool onFrameworksDisplay, Clock& clockToUse, int responseMilliseconds)
         : display (connectedDisplay),
+          sharesFrameworksDisplay (onFrameworksDisplay),
           clock (clockToUse),
           responseTime (static_cast<uint32_t> (std::max (1, responseMilliseconds))),
           atoms (connectedDisplay),
@@ -117,6 +129,7 @@ public:
 
     ~Connection()
     {
+        handOverToClipboardManager();
         juce::LinuxEventLoop::unregisterFdCallback (ConnectionNumber (display));
         XDestroyWindow (display, window);
         XCloseDisplay (display);
@@ -374,6 +387,25 @@ private:
                 XSelectInput (display, requestor, NoEventMask);
     }
 
+    // The content would go with the connection; a clipboard manager, when the desktop runs one,
+    // takes a copy and keeps offering it (the desktops' clipboard-manager convention): it is asked
+    // to save the type offered, fetches it like any other client and answers when it has it.
+    void handOverToClipboardManager()
+    {
+        if (! ownsSelection() || XGetSelectionOwner (display, atoms.clipboardManager) == None)
+            return;
+
+        const long targetList[] = { static_cast<long> (content->typeAtom) };
+        XChangeProperty (display, window, atoms.targetsToSave, XA_ATOM, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (targetList), 1);
+        XConvertSelection (display, atoms.clipboardManager, atoms.saveTargets, atoms.targetsToSave, window, content->since);
+
+        XEvent event;
+        waitForEvent ([this] (const XEvent& e) {
+            return e.type == SelectionNotify && e.xselection.requestor == window && e.xselection.selection == atoms.clipboardManager;
+        }, event);
+    }
+
     // The server's current time, learnt from the notice of a change of our own window (the
     // conventions ask owners not to take the selection at CurrentTime).
     Time getServerTime()
@@ -416,9 +448,20 @@ private:
         }
     }
 
+    // The framework's text clipboard answers from the message thread, which waits here: asked, it
+    // would answer only after the response time, and never with more than text.
+    bool isOwnedByFrameworksTextClipboard()
+    {
+        const auto owner = XGetSelectionOwner (display, atoms.clipboard);
+        return sharesFrameworksDisplay && owner != None && owner == juce::juce_messageWindowHandle;
+    }
+
     // Asks the owner to convert the selection to the target into our property; true when it did.
     bool requestConversion (Atom target, Atom property)
     {
+        if (isOwnedByFrameworksTextClipboard())
+            return false;
+
         XDeleteProperty (display, window, property);
         XConvertSelection (display, atoms.clipboard, target, property, window, CurrentTime);
 
@@ -554,6 +597,7 @@ private:
 
     //==============================================================================
     Display* const display;
+    const bool sharesFrameworksDisplay;
     Clock& clock;
     const uint32_t responseTime;
     const Atoms atoms;
@@ -572,7 +616,9 @@ std::unique_ptr<X11Clipboard> X11Clipboard::open (Clock& clock, int responseMill
     if (display == nullptr)
         return nullptr;
 
-    return std::unique_ptr<X11Clipboard> (new X11Clipboard (std::make_unique<Connection> (display, clock, responseMilliseconds)));
+    const bool onFrameworksDisplay = displayName.isEmpty() || displayName == juce::String (getenv ("DISPLAY"));
+    return std::unique_ptr<X11Clipboard> (
+        new X11Clipboard (std::make_unique<Connection> (display, onFrameworksDisplay, clock, responseMilliseconds)));
 }
 
 X11Clipboard::X11Clipboard (std::unique_ptr<Connection> openConnection) : connection (std::move (openConnection)) {}

@@ -17,8 +17,11 @@ namespace platform::clipboard
 //   protocol, one piece each time the requestor deletes the property it read.
 // - Paste asks the owner for the type and waits for the answer and every piece of it, giving up
 //   when the owner stays silent for the response time. Sizes are checked before any property
-//   is read, so the content never exceeds the caller's bound. Content this process owns is
-//   handed over directly.
+//   is read, so the content never exceeds the caller's bound. Content this connection owns is
+//   handed over directly; the framework's own text clipboard in this process, which cannot
+//   answer while the message thread waits, is not asked.
+// - When the connection closes (at the latest when the program ends) while it owns the
+//   selection, a clipboard manager of the desktop, if one runs, is asked to keep the content.
 //
 // Message thread only (the event loop's callbacks arrive there too).
 class X11Clipboard final : public Clipboard
