@@ -1,6 +1,7 @@
 #include "file/FileReaderWriter.h"
 
 #include "application/CQLXResource.h"
+#include "file/FileNames.h"
 #include "platform/FileSystem.h"
 
 #include <array>
@@ -31,7 +32,8 @@ juce::File FileExtensionChecker::getFileWithExtension (const juce::File& file) c
     const auto name = file.getFileName();
     const auto lastDot = name.lastIndexOfChar ('.');
     const auto baseName = lastDot >= 0 ? name.substring (0, lastDot) : name;
-    return file.getSiblingFile (baseName + extension);
+    // Not getSiblingFile: that would read a name starting with "~" as a home folder.
+    return x58064_file::fileInFolder (file.getParentDirectory(), baseName + extension);
 }
 
 } // namespace file

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace x58064_application
+{
+/** What a file chooser asks for. */
+enum class FileChooserKind
+{
+    openOne,     ///< one existing file
+    openSeveral, ///< one or more existing files
+    save,        ///< one file name; the chooser asks before an existing file is replaced
+    folder       ///< one folder
+};
+
+/** The framework's own dialogs that the file commands open: the file chooser and the two-button
+    question box. The application uses the framework's (the desktop's native chooser where there is
+    one); tests put answers of their own in their place. Callers hold the modal-dialog state while
+    one of them is open. Message thread only. */
+class FileCommandDialogs
+{
+public:
+    virtual ~FileCommandDialogs() = default;
+
+    /** Opens a chooser with no initial file or folder, filtered by the pattern ("*.qarnetlib").
+        Returns the chosen files or folder; none when the user cancelled. */
+    virtual juce::Array<juce::File> choose (FileChooserKind kind, const juce::String& title, const juce::String& filter) = 0;
+
+    /** The framework's alert window with the information icon and two buttons: true for the
+        first, false for the second, the close button and Escape. */
+    virtual bool ask (const juce::String& title, const juce::String& message,
+                      const juce::String& firstButton, const juce::String& secondButton) = 0;
+
+    /** The dialogs in use: the framework's unless a test replaced them. */
+    static FileCommandDialogs& getCurrent();
+
+    /** Test-only: the dialogs to use from now on (nullptr: the framework's again). Returns the
+        previous replacement. */
+    static FileCommandDialogs* setForTesting (FileCommandDialogs* dialogs);
+};
+
+/** The framework's file chooser and alert window. */
+class FrameworkFileCommandDialogs final : public FileCommandDialogs
+{
+public:
+    juce::Array<juce::File> choose (FileChooserKind kind, const juce::String& title, const juce::String& filter) override;
+    bool ask (const juce::String& title, const juce::String& message,
+              const juce::String& firstButton, const juce::String& secondButton) override;
+};
+} // namespace x58064_application

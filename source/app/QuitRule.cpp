@@ -1,0 +1,45 @@
+#include "app/QuitRule.h"
+
+#include "app/FileDiscardChecker.h"
+#include "midi/MidiCommunicationManager.h"
+#include "midi/MidiDeviceManager.h"
+#include "ui/ModalDialogState.h"
+
+#include <juce_events/juce_events.h>
+
+#include <utility>
+
+namespace x58064_application
+{
+namespace
+{
+class FrameworkQuitter final : public ApplicationQuitter
+{
+public:
+    void quit() override { juce::JUCEApplicationBase::quit(); }
+};
+
+ApplicationQuitter* replacement = nullptr;
+} // namespace
+
+ApplicationQuitter& ApplicationQuitter::getCurrent()
+{
+    static FrameworkQuitter frameworkQuitter;
+    return replacement != nullptr ? *replacement : frameworkQuitter;
+}
+
+ApplicationQuitter* ApplicationQuitter::setForTesting (ApplicationQuitter* quitter)
+{
+    return std::exchange (replacement, quitter);
+}
+
+bool mayQuit()
+{
+    const auto* transfers = x58064_midi::MidiCommunicationManager::getInstanceWithoutCreating();
+    if (ui::ModalDialogState::getInstance()->isModal() || (transfers != nullptr && transfers->isBusy()))
+        return false;
+    if (application::FileDiscardChecker::check() != application::fileDiscardGoOn)
+        return false;
+    return midi::MidiDeviceManager::isScanIdle();
+}
+} // namespace x58064_application

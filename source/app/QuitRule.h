@@ -1,0 +1,26 @@
+#pragma once
+
+namespace x58064_application
+{
+// Ends the application's message loop; shut-down follows.
+class ApplicationQuitter
+{
+public:
+    virtual ~ApplicationQuitter() = default;
+    virtual void quit() = 0;
+
+    // The quitter in use: the framework's unless a test replaced it.
+    static ApplicationQuitter& getCurrent();
+
+    // Test-only: the quitter to use from now on (nullptr: the framework's again). Returns the
+    // previous replacement.
+    static ApplicationQuitter* setForTesting (ApplicationQuitter* quitter);
+};
+
+// The checks before every way out of the application (Quit, uninstall all presets and quit, the
+// window's close request), in this order: refused while a modal dialog is open or a transfer runs
+// (the window manager delivers close requests even then); refused unless the user lets unsaved
+// changes go (the discard question, which may save); refused while an instrument search runs. No
+// message is shown for a refusal. Message thread only.
+bool mayQuit();
+} // namespace x58064_application
