@@ -11,11 +11,11 @@
 #include "application/ApplicationUndoManager.h"
 #include "application/DataEditStatus.h"
 #include "application/LastSavedFileStatus.h"
-#include "data/CurrentData.h"
+#include "application/CurrentData.h"
 #include "data/DataCenter.h"
 #include "data/DataChangeBroadcasters.h"
 #include "ui/ModalDialogState.h"
-#include "ui/SelectionStatus.h"
+#include "application/SelectionStatus.h"
 
 namespace x58064_menu
 {

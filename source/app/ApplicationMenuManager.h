@@ -4,7 +4,7 @@
 #include "data/Singleton.h"
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/ModalDialogState.h"
-#include "ui/SelectionStatus.h"
+#include "application/SelectionStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

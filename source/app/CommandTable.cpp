@@ -5,7 +5,7 @@
 #include "application/CQLXResource.h"
 #include "data/DataCenter.h"
 #include "ui/ModalDialogState.h"
-#include "ui/SelectionStatus.h"
+#include "application/SelectionStatus.h"
 
 #include <array>
 

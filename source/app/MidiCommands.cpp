@@ -8,7 +8,7 @@
 #include "data/DataChangeBroadcasters.h"
 #include "data/actions/LibraryActions.h"
 #include "midi/MidiCommunicationManager.h"
-#include "ui/SelectionStatus.h"
+#include "application/SelectionStatus.h"
 #include "ui/WarningDialogs.h"
 
 #include <numeric>

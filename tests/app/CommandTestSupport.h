@@ -6,7 +6,7 @@
 #include "application/PreferencesData.h"
 #include "data/LibraryStateFixture.h"
 #include "ui/ModalDialogState.h"
-#include "ui/SelectionStatus.h"
+#include "application/SelectionStatus.h"
 
 #include <functional>
 

@@ -1,5 +1,7 @@
 #include "support/SharedState.h"
 
+#include "app/ApplicationMenuManager.h"
+#include "app/DebugWindow.h"
 #include "application/ApplicationUndoManager.h"
 #include "application/CQLXResource.h"
 #include "application/CurrentData.h"
@@ -13,6 +15,7 @@
 #include "data/DataCenter.h"
 #include "data/DataChangeBroadcasters.h"
 #include "file/PresetFileManager.h"
+#include "midi/MidiCommunicationManager.h"
 #include "midi/MidiDeviceManager.h"
 #include "platform/clipboard/Clipboard.h"
 #include "ui/FontLibrary.h"
@@ -25,6 +28,12 @@ namespace testsupport
 {
 namespace
 {
+void resetShell()
+{
+    x58064_debug::DebugWindowManager::resetInstanceForTesting();
+    x58064_menu::ApplicationMenuManager::resetInstanceForTesting();
+}
+
 void resetUi()
 {
     // The preset window stores its bounds in the preferences when it goes.
@@ -35,6 +44,8 @@ void resetUi()
 
 void resetMidiAndFiles()
 {
+    // The communication manager's background sender uses the device manager's ports.
+    x58064_midi::MidiCommunicationManager::resetInstanceForTesting();
     midi::MidiDeviceManager::resetInstanceForTesting();
     midi::MidiDeviceManager::setEnvironmentForNewInstances (nullptr);
     x58064_file::PresetFileManager::resetInstanceForTesting();
@@ -77,6 +88,7 @@ void resetData()
 
 void resetSharedStateForTesting()
 {
+    resetShell();
     resetUi();
     resetMidiAndFiles();
     resetServices();
