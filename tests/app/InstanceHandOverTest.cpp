@@ -5,6 +5,8 @@
 #include "app/InstanceHandOver.h"
 #include "application/CommandLine.h"
 
+#include "support/ThreadSanitizerSuites.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -83,3 +85,5 @@ TEST_F (InstanceHandOverTest, WithoutARunningInstanceTheStartRunsOn)
     EXPECT_EQ (startSecondInstance (scratch.get(), "set.qarnetlib"), 3);
 }
 } // namespace
+
+ALSO_UNDER_THREAD_SANITIZER (InstanceHandOverTest);

@@ -1,6 +1,8 @@
 #include "platform/InstanceChannel.h"
 #include "support/ScratchFolder.h"
 
+#include "support/ThreadSanitizerSuites.h"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -211,3 +213,5 @@ TEST_F (InstanceChannelTest, WithoutARunningInstanceTheSenderTriesUntilTheTimeIs
     EXPECT_EQ (clock.pauses, 100);
 }
 } // namespace
+
+ALSO_UNDER_THREAD_SANITIZER (InstanceChannelTest);
