@@ -472,3 +472,5 @@ TEST_F (MidiTransmitProcess, OnlyTheLibrarySendsDeletePassWritesATraceLine)
     }
 }
 } // namespace
+
+ALSO_UNDER_THREAD_SANITIZER (MidiTransmitProcess);
