@@ -2,6 +2,7 @@
 
 #include "app/ApplicationMenuManager.h"
 #include "app/DebugWindow.h"
+#include "app/MainWindow.h"
 #include "application/ApplicationUndoManager.h"
 #include "application/CQLXResource.h"
 #include "application/CurrentData.h"
@@ -30,6 +31,9 @@ namespace
 {
 void resetShell()
 {
+    // The main window stores its bounds in the preferences and closes the ports when it goes.
+    x58064_ui::MainWindowManager::resetInstanceForTesting();
+    x58064_ui::TooltipWindowManager::resetInstanceForTesting();
     x58064_debug::DebugWindowManager::resetInstanceForTesting();
     x58064_menu::ApplicationMenuManager::resetInstanceForTesting();
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/ApplicationStartup.h"
+#include "app/InstanceHandOver.h"
+#include "ui/DefaultLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// The application: starts everything in order (see x58064_application::startApplication), keeps
+// one instance per user, asks before it quits and shuts down cleanly. The program makes it with
+// the factory presets it carries; a build against an emulated instrument makes it with its own
+// MIDI environment. Message thread only.
+class LibrarianApplication : public juce::JUCEApplication
+{
+public:
+    explicit LibrarianApplication (x58064_application::StartupEnvironment environment);
+
+    const juce::String getApplicationName() override { return JUCE_APPLICATION_NAME_STRING; }
+    const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
+
+    // The framework's own single-instance lock cannot hand a command line over on this system:
+    // the hand-over channel keeps one instance per user instead (see initialise).
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override { x58064_application::requestQuit(); }
+
+private:
+    const x58064_application::StartupEnvironment environment;
+    x58064_application::ApplicationStartupProcess startupProcess;
+    x58064_ui::DefaultLookAndFeel lookAndFeel;
+    std::unique_ptr<x58064_application::InstanceHandOver> handOver;
+};

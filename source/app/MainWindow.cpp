@@ -1,0 +1,204 @@
+#include "app/MainWindow.h"
+
+#include "app/ApplicationMenuCommandId.h"
+#include "app/ApplicationMenuManager.h"
+#include "app/ApplicationStartup.h"
+#include "app/FileDropProcessor.h"
+#include "application/CQLXResource.h"
+#include "application/PreferencesData.h"
+#include "midi/MidiDeviceManager.h"
+#include "ui/Pictures.h"
+#include "ui/WindowPlacement.h"
+
+namespace
+{
+namespace keys = x58064_preferences::keys;
+}
+
+// ---- MainAppWindow
+
+MainAppWindow::MainAppWindow (ui::MainWindowShell& shell)
+    : juce::DocumentWindow (JUCE_APPLICATION_NAME_STRING, juce::Colour (0xff111111),
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
+{
+    setLookAndFeel (&lookAndFeel);
+    // The system's title bar from the start, so that the stored bounds are those of the window's
+    // inside, as the framework reports them.
+    setUsingNativeTitleBar (true);
+    // The menu bar before the content, so that the window fits both.
+    auto* menus = x58064_menu::ApplicationMenuManager::getInstance();
+    setMenuBar (menus, 20);
+    setContentOwned (new MainComponent (shell), true);
+    restoreBounds();
+
+    commandKeys = menus->getCommandManager().getKeyMappings();
+    addKeyListener (commandKeys);
+
+    updateTitle();
+    setVisible (true);
+    setResizable (false, false);
+    setIcon (ui::pictures::windowIcon());
+    x58064_ui::TooltipWindowManager::getInstance()->createTooltipWindow();
+
+    application::DataEditStatus::getInstance()->addListener (this);
+    application::LastSavedFileStatus::getInstance()->addListener (this);
+}
+
+MainAppWindow::~MainAppWindow()
+{
+    saveBounds();
+
+    if (auto* savedFile = application::LastSavedFileStatus::getInstanceWithoutCreating())
+        savedFile->removeListener (this);
+    if (auto* editStatus = application::DataEditStatus::getInstanceWithoutCreating())
+        editStatus->removeListener (this);
+    if (auto* tooltips = x58064_ui::TooltipWindowManager::getInstanceWithoutCreating())
+        tooltips->deleteTooltipWindow();
+
+    removeKeyListener (commandKeys);
+    setMenuBar (nullptr);
+    clearContentComponent();
+    setLookAndFeel (nullptr);
+}
+
+void MainAppWindow::updateTitle()
+{
+    const auto* savedFile = application::LastSavedFileStatus::getInstance();
+    setName (ui::mainwindow::composeTitle (CQLXResource::GetLocalizableString ("CommonApplicationName"),
+                                           CQLXResource::GetLocalizableString ("CommonUntitledFileName"),
+                                           CQLXResource::GetLocalizableString ("CommonWindowTitleModified"),
+                                           savedFile->getFile(), application::DataEditStatus::getInstance()->isEdited()));
+}
+
+void MainAppWindow::restoreBounds()
+{
+    const auto& stored = *x58064_preferences::PreferencesData::getInstance();
+    const juce::Point<int> position { stored.getIntValue (keys::MainWindowPositionX, -1),
+                                      stored.getIntValue (keys::MainWindowPositionY, -1) };
+    const auto height = stored.getIntValue (keys::MainWindowHeight, getHeight());
+
+    const auto placement = ui::mainwindow::placeMainWindow (position, height, getWidth(), ui::connectedScreenAreas(), ui::mainScreenArea());
+    if (placement.limitsApply)
+        setResizeLimits (ui::mainwindow::storedWidth, ui::mainwindow::minimumHeight, ui::mainwindow::storedWidth, ui::mainwindow::maximumHeight);
+    setBounds (placement.bounds);
+    recordBounds();
+}
+
+void MainAppWindow::saveBounds() const
+{
+    // At shut-down the preferences may be gone already: they are not made again for this.
+    auto* stored = x58064_preferences::PreferencesData::getInstanceWithoutCreating();
+    if (stored == nullptr)
+        return;
+
+    stored->setIntValue (keys::MainWindowPositionX, recorded.getX());
+    stored->setIntValue (keys::MainWindowPositionY, recorded.getY());
+    stored->setIntValue (keys::MainWindowWidth, recorded.getWidth());
+    stored->setIntValue (keys::MainWindowHeight, recorded.getHeight());
+}
+
+void MainAppWindow::recordBounds()
+{
+    recorded = getBounds();
+}
+
+void MainAppWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    recordBounds();
+}
+
+void MainAppWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    recordBounds();
+}
+
+void MainAppWindow::closeButtonPressed()
+{
+    x58064_application::requestQuit();
+}
+
+namespace x58064_ui
+{
+// ---- ApplicationShell
+
+juce::ApplicationCommandManager& ApplicationShell::getCommandManager()
+{
+    return x58064_menu::ApplicationMenuManager::getInstance()->getCommandManager();
+}
+
+juce::ApplicationCommandTarget* ApplicationShell::getCommandTarget()
+{
+    return &x58064_menu::ApplicationMenuManager::getInstance()->getCommandTarget();
+}
+
+ui::MainWindowShell::ButtonCommands ApplicationShell::getButtonCommands (ui::mainwindow::MainPage page)
+{
+    if (page == ui::mainwindow::MainPage::patterns)
+        return { midiSendProgram, midiReceiveProgram };
+    return { midiSendSample, midiReceiveSample };
+}
+
+void ApplicationShell::performFileDrop (ui::mainwindow::FileDropAction action, const juce::StringArray& paths)
+{
+    using Action = ui::mainwindow::FileDropAction;
+
+    juce::Array<juce::File> files;
+    for (const auto& path : paths)
+        files.add (juce::File (path));
+    if (files.isEmpty())
+        return;
+
+    x58064_application::FileDropProcessor drops;
+    switch (action)
+    {
+        case Action::openLibrary: drops.dropLibraryFile (files.getFirst()); break;
+        case Action::installPreset: drops.dropPresetFile (files.getFirst()); break;
+        case Action::loadPrograms: drops.dropProgramFilesOnPrograms (files); break;
+        case Action::loadSamples: drops.dropSampleFilesOnSamples (files); break;
+        case Action::importWavs: drops.dropWavFilesOnSamples (files); break;
+        case Action::none: break;
+    }
+}
+
+// ---- MainWindowManager
+
+MainWindowManager::~MainWindowManager()
+{
+    if (window != nullptr)
+    {
+        window->setLookAndFeel (nullptr);
+        window.reset();
+    }
+}
+
+void MainWindowManager::createMainWindow()
+{
+    if (window != nullptr)
+        return;
+
+    window = std::make_unique<MainAppWindow> (shell);
+    if (&window->getLookAndFeel() != &lookAndFeel)
+        window->setLookAndFeel (&lookAndFeel);
+    midi::MidiDeviceManager::getInstance()->openPorts();
+}
+
+void MainWindowManager::deleteMainWindow()
+{
+    if (window == nullptr)
+        return;
+
+    if (auto* devices = midi::MidiDeviceManager::getInstanceWithoutCreating())
+        devices->closePorts();
+    window.reset();
+}
+
+// ---- TooltipWindowManager
+
+void TooltipWindowManager::createTooltipWindow()
+{
+    if (tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow>();
+}
+} // namespace x58064_ui

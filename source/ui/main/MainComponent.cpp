@@ -1,0 +1,120 @@
+#include "ui/main/MainComponent.h"
+
+#include "application/CQLXResource.h"
+#include "application/SelectionStatus.h"
+#include "data/DataCenter.h"
+#include "ui/Pictures.h"
+
+// ---- HeaderComponent
+
+HeaderComponent::HeaderComponent()
+{
+    memoryBar.setName ("memory usage bar");
+    addAndMakeVisible (memoryBar);
+
+    addAndMakeVisible (memoryLabel);
+    memoryLabel.setFont (juce::Font (15.0f, juce::Font::plain).withTypefaceStyle ("Regular"));
+    memoryLabel.setJustificationType (juce::Justification::centredLeft);
+    memoryLabel.setEditable (false, false, false);
+    memoryLabel.setColour (juce::Label::textColourId, juce::Colour (0xff000000));
+    memoryLabel.setColour (juce::TextEditor::textColourId, juce::Colour (0xff000000));
+    memoryLabel.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+
+    picture = ui::pictures::headerPicture();
+    setSize (940, 85);
+    memoryLabel.setText (CQLXResource::GetLocalizableString ("MemoryUsageBarLabel"), juce::dontSendNotification);
+
+    data::SampleDataChangeBroadcaster::getInstance()->addListener (this);
+}
+
+HeaderComponent::~HeaderComponent()
+{
+    if (auto* broadcaster = data::SampleDataChangeBroadcaster::getInstanceWithoutCreating())
+        broadcaster->removeListener (this);
+}
+
+void HeaderComponent::resized()
+{
+    memoryLabel.setBounds (getWidth() - 300, 26, 118, 24);
+    memoryBar.setBounds (getWidth() - 180, 28, 150, 24);
+}
+
+void HeaderComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff111111));
+    g.drawImage (picture, juce::Rectangle<float> (0.0f, 0.0f, 940.0f, 85.0f), juce::RectanglePlacement::centred);
+}
+
+void HeaderComponent::sampleDataChanged()
+{
+    const auto& library = x58064_data::DataCenter::getInstance()->library;
+    memoryUsage = library.getMemoryUsage();
+
+    const auto look = ui::mainwindow::memoryBarLook (memoryUsage, library.fitsInInstrumentMemory());
+    shownProgress = look.shownProgress;
+    memoryBar.setColour (juce::ProgressBar::backgroundColourId, look.background);
+    memoryBar.setColour (juce::ProgressBar::foregroundColourId, look.foreground);
+    if (look.framePercentage)
+        memoryBar.setPercentageDisplay (true);
+    else
+        memoryBar.setTextToDisplay (look.text);
+    memoryBar.repaint();
+}
+
+// ---- CustomTabbedComponent
+
+namespace ui
+{
+void CustomTabbedComponent::currentTabChanged (int newIndex, const juce::String& newName)
+{
+    SelectedTabStatus::getInstance()->setSelectedTab (newIndex, newName);
+}
+} // namespace ui
+
+// ---- MainComponent
+
+MainComponent::MainComponent (ui::MainWindowShell& shellAbove) : shell (shellAbove)
+{
+    addAndMakeVisible (header);
+
+    addAndMakeVisible (tabs);
+    tabs.setTabBarDepth (30);
+
+    patternsPage = new ProgramPaneComponent (shell);
+    tabs.addTab (TRANS ("PATTERNS"), juce::Colour (0xff222222), patternsPage, true);
+    samplesPage = new SamplePaneComponent (shell);
+    tabs.addTab (TRANS ("SAMPLES"), juce::Colour (0xff222222), samplesPage, true);
+    tabs.setCurrentTabIndex (0);
+
+    for (int index = 0; index < tabs.getNumTabs(); ++index)
+        tabs.getTabbedButtonBar().getTabButton (index)->setLookAndFeel (&tabLookAndFeel);
+
+    setSize (870, 590);
+}
+
+MainComponent::~MainComponent()
+{
+    for (int index = 0; index < tabs.getNumTabs(); ++index)
+        tabs.getTabbedButtonBar().getTabButton (index)->setLookAndFeel (nullptr);
+}
+
+void MainComponent::resized()
+{
+    header.setBounds (0, 0, getWidth(), 85);
+    tabs.setBounds (0, 85, getWidth(), getHeight() - 85);
+}
+
+ui::mainwindow::MainPage MainComponent::pageInFront()
+{
+    return tabs.getCurrentTabIndex() == 1 ? ui::mainwindow::MainPage::samples : ui::mainwindow::MainPage::patterns;
+}
+
+bool MainComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return ui::isInterestedInPageFileDrag (pageInFront(), files);
+}
+
+void MainComponent::filesDropped (const juce::StringArray& files, int, int)
+{
+    ui::dropFilesOnPage (pageInFront(), shell, files);
+}

@@ -1,0 +1,222 @@
+// The application's start-up and shut-down, step by step as the application object runs them, on
+// a virtual MIDI bus with no instrument and with the X display of the tests.
+#include "app/ApplicationStartup.h"
+#include "app/MainWindow.h"
+#include "app/QuitRule.h"
+#include "application/ApplicationUndoManager.h"
+#include "application/PreferencesData.h"
+#include "data/DataCenter.h"
+#include "file/FactoryPresetArchive.h"
+#include "file/PresetFileManager.h"
+#include "midi/InstrumentIdentity.h"
+#include "midi/MidiCommunicationManager.h"
+#include "ui/DefaultLookAndFeel.h"
+#include "ui/ModalDialogState.h"
+#include "ui/presets/PresetWindow.h"
+
+#include "support/ShellOnScreen.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+namespace keys = x58064_preferences::keys;
+using testsupport::pumpMessages;
+
+// Counts the transfers that reach the progress dialog, and shows none.
+struct CountingProgressDialog final : x58064_midi::ProcessDialog
+{
+    int runModal (const juce::String& title, midi::MidiCommunicationProcess&) override
+    {
+        titles.add (title);
+        return 1;
+    }
+    juce::StringArray titles;
+};
+
+class ApplicationStartup : public testsupport::ShellOnScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellOnScreenTest::SetUp();
+        presetFolder().deleteRecursively();
+    }
+
+    void TearDown() override
+    {
+        ShellOnScreenTest::TearDown();
+        presetFolder().deleteRecursively();
+    }
+
+    static juce::File presetFolder()
+    {
+        return x58064_preferences::PreferencesData::getPreferencesFolder().getChildFile (x58064_file::presetDataFolderName);
+    }
+
+    // The receives the start-up process starts, counted instead of shown.
+    CountingProgressDialog& countTransfers()
+    {
+        x58064_midi::MidiCommunicationManager::getInstance()->setProcessDialog (&transfers);
+        return transfers;
+    }
+
+    CountingProgressDialog transfers;
+};
+
+TEST_F (ApplicationStartup, TheSetUpInstallsTheFactoryPresetsIntoAnEmptyPresetFolderOnlyAndReadsThePresetLibrary)
+{
+    x58064_application::setUpApplication (x58064_file::getFactoryPresetArchive());
+
+    auto& presets = *x58064_file::PresetFileManager::getInstance();
+    ASSERT_EQ (presets.getNumPresets(), 1);
+    const auto& presetLibrary = x58064_data::DataCenter::getInstance()->presetLibrary;
+    ASSERT_EQ (presetLibrary.getNumPresets(), 1);
+    EXPECT_EQ (presetLibrary.getPreset (0).information.dataID, "Factory Presets");
+
+    // The instrument the search looks for, an empty library and the undo limits.
+    const auto& devices = *midi::MidiDeviceManager::getInstance();
+    EXPECT_EQ (devices.getTargetFamilyCode(), instrument::familyCode);
+    EXPECT_EQ (devices.getTargetMemberCode(), instrument::memberCode);
+    EXPECT_TRUE (x58064_data::DataCenter::getInstance()->library.getProgramData (0).isInitialProgram());
+    EXPECT_TRUE (preferences().getBoolValue (keys::AutoReceive, false)); // the defaults are written
+
+    // A folder that lists a preset is left alone: the installed file is not written again.
+    const auto installed = presets.getPresetFile (0);
+    ASSERT_TRUE (installed.replaceWithText ("changed by the user"));
+    x58064_application::setUpApplication (x58064_file::getFactoryPresetArchive());
+    EXPECT_EQ (presets.getNumPresets(), 1);
+    EXPECT_EQ (installed.loadFileAsString(), "changed by the user");
+}
+
+TEST_F (ApplicationStartup, InManualPortModeTheLibraryIsReceivedOnceRightAfterStartUp)
+{
+    preferences().setBoolValue (keys::MidiPortAutoScan, false);
+    x58064_application::setUpApplication ({});
+    auto& transfers = countTransfers();
+
+    x58064_application::ApplicationStartupProcess process (&environment);
+    process.startAfterLaunch();
+    pumpMessages (50);
+    ASSERT_EQ (transfers.titles.size(), 1);
+    EXPECT_TRUE (process.isStartupDone());
+
+    // Later searches only open the ports.
+    process.deviceScanFinished();
+    pumpMessages (50);
+    process.startAfterLaunch();
+    pumpMessages (50);
+    EXPECT_EQ (transfers.titles.size(), 1);
+}
+
+TEST_F (ApplicationStartup, NothingIsReceivedWhenAFileCameFromTheCommandLineOrAutoReceiveIsOff)
+{
+    for (const bool fileOpened : { true, false })
+    {
+        SCOPED_TRACE (fileOpened ? "file opened" : "AutoReceive off");
+        preferences().setBoolValue (keys::AutoReceive, fileOpened);
+        x58064_application::setUpApplication ({});
+        auto& transfers = countTransfers();
+        transfers.titles.clear();
+
+        x58064_application::ApplicationStartupProcess process (&environment);
+        if (fileOpened)
+            process.setFileOpened();
+        process.deviceScanFinished(); // the first search ended
+        pumpMessages (50);
+        EXPECT_TRUE (process.isStartupDone());
+        process.deviceScanFinished();
+        pumpMessages (50);
+        EXPECT_EQ (transfers.titles.size(), 0);
+    }
+}
+
+TEST_F (ApplicationStartup, TheFirstSearchEndedStartsTheReceiveAlsoWhenNoInstrumentAnswered)
+{
+    x58064_application::setUpApplication ({});
+    auto& transfers = countTransfers();
+    x58064_application::ApplicationStartupProcess process (&environment);
+
+    process.deviceScanFinished();
+    process.deviceScanFinished(); // two notices before the message thread gets to them: one step
+    pumpMessages (50);
+    EXPECT_EQ (transfers.titles.size(), 1);
+    EXPECT_FALSE (midi::MidiDeviceManager::getInstance()->isDeviceFound());
+}
+
+TEST_F (ApplicationStartup, ThePresetWindowOpensOnlyWhileThePreferencesSaySo)
+{
+    struct Case
+    {
+        bool stored, value, opens;
+    };
+    for (const auto& c : { Case { false, false, true }, Case { true, true, true }, Case { true, false, false } })
+    {
+        x58064_ui::PresetWindowManager::resetInstanceForTesting();
+        clearPreferences();
+        if (c.stored)
+            preferences().setBoolValue (keys::ShowPresetWindow, c.value);
+        preferences().setBoolValue (keys::MidiPortAutoScan, false);
+        preferences().setBoolValue (keys::AutoReceive, false);
+
+        x58064_application::ApplicationStartupProcess process (&environment);
+        process.startAfterLaunch();
+        EXPECT_EQ (x58064_ui::PresetWindowManager::getInstance()->isWindowOpen(), c.opens) << c.stored << c.value;
+        pumpMessages();
+    }
+}
+
+TEST_F (ApplicationStartup, AWholeStartShowsTheMainWindowAndTheShutDownLeavesNothingRunning)
+{
+    x58064_application::ApplicationStartupProcess process (&environment);
+    x58064_ui::DefaultLookAndFeel applicationLookAndFeel;
+    x58064_application::StartupEnvironment startup { x58064_file::getFactoryPresetArchive(), &environment, {} };
+    preferences().setBoolValue (keys::MidiPortAutoScan, false);
+    preferences().setBoolValue (keys::AutoReceive, false);
+
+    x58064_application::startApplication ({}, startup, process, applicationLookAndFeel);
+    pumpMessages (100);
+
+    auto* window = x58064_ui::MainWindowManager::getInstance()->getMainWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isShowing());
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &applicationLookAndFeel);
+    EXPECT_EQ (x58064_data::DataCenter::getInstance()->presetLibrary.getNumPresets(), 1);
+    EXPECT_FALSE (x58064_ui::PresetWindowManager::getInstance()->isWindowOpen()); // first start: stored false
+
+    // The user edits a pattern: the background sender gets it.
+    auto& transfers = *x58064_midi::MidiCommunicationManager::getInstance();
+    transfers.requestCurrentProgramTransmission (x58064_data::DataCenter::getInstance()->library.getProgramData (0));
+
+    x58064_application::shutDownApplication();
+    EXPECT_FALSE (transfers.getTransmitter().isRunning());
+    EXPECT_EQ (x58064_ui::MainWindowManager::getInstance()->getMainWindow(), nullptr);
+    EXPECT_FALSE (midi::MidiDeviceManager::getInstance()->arePortsOpen());
+    EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), &applicationLookAndFeel);
+    EXPECT_GE (preferences().getIntValue (keys::MainWindowPositionX, -1), 0); // the window stored its place
+}
+
+TEST_F (ApplicationStartup, AQuitRequestIsRefusedWhileADialogIsOpenOrATransferRuns)
+{
+    struct RecordingQuitter final : x58064_application::ApplicationQuitter
+    {
+        RecordingQuitter() : previous (setForTesting (this)) {}
+        ~RecordingQuitter() override { setForTesting (previous); }
+        void quit() override { ++quits; }
+        int quits = 0;
+        ApplicationQuitter* previous;
+    } quitter;
+
+    ui::ModalDialogState::getInstance()->setModal (true);
+    x58064_application::requestQuit();
+    ui::ModalDialogState::getInstance()->setModal (false);
+
+    x58064_midi::MidiCommunicationManager::getInstance()->setBusy (true);
+    x58064_application::requestQuit();
+    x58064_midi::MidiCommunicationManager::getInstance()->setBusy (false);
+    EXPECT_EQ (quitter.quits, 0);
+
+    x58064_application::requestQuit();
+    EXPECT_EQ (quitter.quits, 1);
+}
+} // namespace
