@@ -255,3 +255,30 @@ TEST_F (MainWindow, TheListsTakeTheRowHeightOfThePreferencesWhenTheyChange)
     EXPECT_EQ (sampleList.getName(), "Sample List");
 }
 } // namespace
+
+namespace
+{
+TEST_F (MainWindow, ASelectedSampleShowsItsWaveformInThePreview)
+{
+    auto& sample = x58064_data::DataCenter::getInstance()->library.getSampleData (4);
+    sample.setLength (20000);
+    for (std::uint32_t frame = 0; frame < 20000; ++frame)
+        sample.pcm.setValue16 (frame, static_cast<std::int16_t> (std::sin (frame * 0.01) * 30000.0));
+    sample.information.setName ("Snare");
+
+    auto& content = openWindow().getMainComponent();
+    content.getTabs().setCurrentTabIndex (1);
+    ui::SelectedSampleStatus::getInstance()->setSelectedSampleNumbers ({ 4 });
+    pumpMessages (300);
+
+    auto& preview = content.getSamplesPage().getListPane().getPreview();
+    EXPECT_TRUE (preview.hasWaveform());
+    EXPECT_TRUE (preview.getCaption().startsWith ("Snare ("));
+    const auto image = preview.createComponentSnapshot (preview.getLocalBounds());
+    int white = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth() - 100; ++x)
+            white += image.getPixelAt (x, y) == juce::Colours::white ? 1 : 0;
+    EXPECT_GT (white, 200) << "the waveform";
+}
+} // namespace

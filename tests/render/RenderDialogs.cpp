@@ -1,5 +1,5 @@
-// Renders every dialog, the picture buttons, the main tabs, the menu bar and the pattern and
-// sample lists into PNG files, in
+// Renders every dialog, the picture buttons, the main tabs, the menu bar, the pattern and sample
+// lists, the main window with each of its pages and the preset window into PNG files, in
 // English or in Japanese, so that a person can look at them:
 //
 //     build/release/tests/librarian_render_dialogs build/release/rendered-dialogs en
@@ -10,7 +10,11 @@
 //
 // It also measures every text against the room its control gives it and fails when one does not
 // fit (the framework would squeeze or cut it), or when a text draws nothing at all.
+#include "app/ApplicationMenuManager.h"
+#include "app/MainWindow.h"
 #include "app/UiSetup.h"
+#include "file/ContainerFiles.h"
+#include "file/FactoryPresetArchive.h"
 #include "application/CQLXResource.h"
 #include "application/CurrentLanguageModel.h"
 #include "application/PreferencesData.h"
@@ -25,10 +29,14 @@
 #include "ui/PreferencesEditComponent.h"
 #include "ui/PresetInformationEditComponent.h"
 #include "ui/WarningDialogs.h"
+#include "ui/main/MainComponent.h"
+#include "ui/presets/PresetListComponent.h"
+#include "ui/presets/PresetTreeLogic.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 
 namespace
@@ -227,7 +235,7 @@ void renderHeader (Renderer& renderer)
         label.setFont (juce::Font (15.0f, juce::Font::plain).withTypefaceStyle ("Regular"));
         x58064_ui::DefaultLookAndFeel::keepOwnFont (label);
         label.setColour (juce::Label::textColourId, juce::Colour (0xff000000));
-        label.setBounds (width - 300, 26, 118, 24);
+        label.setBounds (width - 310, 26, 128, 24);
         double progress = 0.42;
         juce::ProgressBar bar (progress);
         bar.setBounds (width - 180, 28, 150, 24);
@@ -301,6 +309,105 @@ void renderLists (Renderer& renderer)
     x58064_data::DataCenter::resetInstanceForTesting();
 }
 
+// The main window as it opens from a stored place (940 wide, 650 high), with the menu bar over the
+// header and the page, once with each page in front: a library of named patterns and samples, a
+// pattern and a sample selected, the memory bar part full. The label of the memory bar must fit.
+void renderMainWindow (Renderer& renderer)
+{
+    auto& library = x58064_data::DataCenter::getInstance()->library;
+    testsupport::fillLibraryForLists (library);
+    library.getProgramData (3).setName (juce::String::fromUTF8 ("テクノ 01"));
+    auto& shown = library.getSampleData (1);
+    shown.setLength (20000);
+    for (std::uint32_t frame = 0; frame < 20000; ++frame)
+        shown.pcm.setValue16 (frame, static_cast<std::int16_t> (std::sin (frame * 0.01) * std::exp (-static_cast<double> (frame) / 6000.0) * 30000.0));
+    shown.information.setName (juce::String::fromUTF8 ("Snare 01"));
+
+    x58064_ui::ApplicationShell shell;
+    juce::MenuBarComponent menuBar (x58064_menu::ApplicationMenuManager::getInstance());
+    MainComponent content (shell);
+    menuBar.setBounds (0, 0, 940, 20);
+    content.setBounds (0, 0, 940, 630);
+    ui::SelectedProgramStatus::getInstance()->setSelectedProgramNumbers ({ 2 });
+    ui::SelectedSampleStatus::getInstance()->setSelectedSampleNumbers ({ 1 });
+    data::SampleDataChangeBroadcaster::getInstance()->notifyChange();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    content.getPatternsPage().getListPane().getList().getListBox().selectRow (2);
+    content.getSamplesPage().getListPane().getList().getListBox().selectRow (1);
+    content.getSamplesPage().getListPane().getPreview().loadSample (shown);
+
+    for (const int page : { 0, 1 })
+    {
+        content.getTabs().setCurrentTabIndex (page);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // the waveform is read in the background
+        juce::Image image (juce::Image::ARGB, 940, 650, true);
+        juce::Graphics g (image);
+        g.drawImageAt (menuBar.createComponentSnapshot (menuBar.getLocalBounds()), 0, 0);
+        g.drawImageAt (content.createComponentSnapshot (content.getLocalBounds()), 0, 20);
+        renderer.write (page == 0 ? "main-window-patterns" : "main-window-samples", image);
+    }
+
+    auto& label = content.getHeader().getMemoryLabel();
+    renderer.checkText ("main-window", label.getText(), label.getLookAndFeel().getLabelFont (label),
+                        (float) (label.getWidth() - label.getBorderSize().getLeftAndRight()));
+
+    ui::SelectedProgramStatus::resetInstanceForTesting();
+    ui::SelectedSampleStatus::resetInstanceForTesting();
+    x58064_data::DataCenter::resetInstanceForTesting();
+}
+
+// The preset window's tree with the factory presets and a second preset of Japanese names, the
+// first preset's patterns open. Every row's text must fit the row.
+void renderPresetWindow (Renderer& renderer)
+{
+    auto& presets = x58064_data::DataCenter::getInstance()->presetLibrary;
+    x58064_data::PresetData factory;
+    const auto archive = x58064_file::getFactoryPresetArchive();
+    if (x58064_file::PresetFileReader (factory).readFromMemory (archive.data, archive.size) != 0)
+        renderer.fail ("preset-window", "the factory presets cannot be read");
+    presets.addPreset (factory);
+    auto second = factory;
+    second.information.name = juce::String::fromUTF8 ("ユーザー プリセット");
+    second.information.dataID = "User";
+    second.getProgramData (0).setName (juce::String::fromUTF8 ("ドラム 01"));
+    presets.addPreset (second);
+
+    PresetListComponent tree;
+    auto& view = tree.getTreeView();
+    auto* firstPreset = view.getRootItem()->getSubItem (0);
+    firstPreset->setOpen (true);
+    firstPreset->getSubItem (0)->setOpen (true);
+    view.getRootItem()->getSubItem (1)->setOpen (true);
+    tree.setBounds (0, 0, 250, 500);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50); // the tree lays out its rows
+    renderer.write ("preset-window", tree.createComponentSnapshot (tree.getLocalBounds()));
+
+    // The text of every item, then the rows the tree shows.
+    std::map<juce::TreeViewItem*, juce::String> texts;
+    for (int index = 0; index < presets.getNumPresets(); ++index)
+    {
+        const auto& preset = presets.getPreset (index);
+        auto& presetItem = *view.getRootItem()->getSubItem (index);
+        auto& patterns = *presetItem.getSubItem (0);
+        auto& samples = *presetItem.getSubItem (1);
+        texts[&presetItem] = preset.information.name;
+        texts[&patterns] = "Patterns";
+        texts[&samples] = "Samples";
+        for (int row = 0; row < patterns.getNumSubItems(); ++row)
+            texts[patterns.getSubItem (row)] = ui::presets::programRowText (row, preset.getProgramData (row).information.name);
+        for (int row = 0; row < samples.getNumSubItems(); ++row)
+            texts[samples.getSubItem (row)] = ui::presets::sampleRowText (row, preset.getSampleData (row).information.getName());
+    }
+    const auto& font = ui::FontLibrary::getInstance()->getFont ("PresetListItemProgram");
+    for (int row = 0; row < view.getNumRowsInTree(); ++row)
+    {
+        auto* item = view.getItemOnRow (row);
+        const auto position = item->getItemPosition (false);
+        renderer.checkText ("preset-window", texts[item], font, (float) (position.getWidth() - 5));
+    }
+    x58064_data::DataCenter::resetInstanceForTesting();
+}
+
 int renderAll (const juce::File& outputFolder, UiLanguage language)
 {
     x58064_ui::DefaultLookAndFeel lookAndFeel;
@@ -358,7 +465,10 @@ int renderAll (const juce::File& outputFolder, UiLanguage language)
     renderHeader (renderer);
     renderMenuBar (renderer, lookAndFeel);
     renderLists (renderer);
+    renderMainWindow (renderer);
+    renderPresetWindow (renderer);
 
+    x58064_menu::ApplicationMenuManager::resetInstanceForTesting();
     juce::LocalisedStrings::setCurrentMappings (nullptr);
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     return renderer.failures;

@@ -35,7 +35,8 @@ HeaderComponent::~HeaderComponent()
 
 void HeaderComponent::resized()
 {
-    memoryLabel.setBounds (getWidth() - 300, 26, 118, 24);
+    // 10 pixels wider to the left than its first design: the Japanese text needs them.
+    memoryLabel.setBounds (getWidth() - 310, 26, 128, 24);
     memoryBar.setBounds (getWidth() - 180, 28, 150, 24);
 }
 
