@@ -15,6 +15,7 @@
 #include "ui/presets/PresetWindow.h"
 
 #include "support/ShellOnScreen.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 
@@ -220,3 +221,6 @@ TEST_F (ApplicationStartup, AQuitRequestIsRefusedWhileADialogIsOpenOrATransferRu
     EXPECT_EQ (quitter.quits, 1);
 }
 } // namespace
+
+// The shut-down joins the background sender's thread.
+ALSO_UNDER_THREAD_SANITIZER (ApplicationStartup);
