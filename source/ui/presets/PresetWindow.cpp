@@ -49,11 +49,16 @@ void PresetWindow::restoreBounds()
 
 void PresetWindow::saveBounds() const
 {
-    auto& stored = preferences();
-    stored.setIntValue (keys::PresetWindowPositionX, remembered.getX());
-    stored.setIntValue (keys::PresetWindowPositionY, remembered.getY());
-    stored.setIntValue (keys::PresetWindowWidth, remembered.getWidth());
-    stored.setIntValue (keys::PresetWindowHeight, remembered.getHeight());
+    // It runs from the destructor: at shut-down the preferences may be gone already, and are not
+    // made again for this.
+    auto* stored = x58064_preferences::PreferencesData::getInstanceWithoutCreating();
+    if (stored == nullptr)
+        return;
+
+    stored->setIntValue (keys::PresetWindowPositionX, remembered.getX());
+    stored->setIntValue (keys::PresetWindowPositionY, remembered.getY());
+    stored->setIntValue (keys::PresetWindowWidth, remembered.getWidth());
+    stored->setIntValue (keys::PresetWindowHeight, remembered.getHeight());
 }
 
 void PresetWindow::rememberBounds()

@@ -23,7 +23,7 @@ public:
     // Opens where the preferences say (see ui::placeStoredWindow), at least 100 x 100.
     void restoreBounds();
 
-    // Puts the remembered bounds into the preferences (in memory).
+    // Puts the remembered bounds into the preferences (in memory), when they exist.
     void saveBounds() const;
 
 private:
