@@ -2,7 +2,7 @@
 // an image, and the refresh after a change of the library (every visible cell read anew, then
 // drawn). Goal: under 8 ms each, so that editing and scrolling stay smooth. Run under xvfb-run:
 // the framework's default look-and-feel needs a display.
-#include "application/UiSetup.h"
+#include "app/UiSetup.h"
 #include "data/DataCenter.h"
 #include "ui/lists/ListsOnScreen.h"
 

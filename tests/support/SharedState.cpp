@@ -17,6 +17,7 @@
 #include "platform/clipboard/Clipboard.h"
 #include "ui/FontLibrary.h"
 #include "ui/ModalDialogState.h"
+#include "ui/lists/logic/DesktopDragFiles.h"
 
 #include <juce_core/juce_core.h>
 
@@ -28,6 +29,7 @@ void resetUi()
 {
     ui::ModalDialogState::resetInstanceForTesting();
     ui::FontLibrary::resetInstanceForTesting();
+    ui::desktopdrag::removeAllFolders();
 }
 
 void resetMidiAndFiles()

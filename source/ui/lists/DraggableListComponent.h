@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/SelectionStatus.h"
+#include "application/ListRowMapping.h"
 #include "ui/lists/DraggableTableListBox.h"
 #include "ui/lists/ListView.h"
 #include "ui/lists/logic/ListControllers.h"

@@ -1,8 +1,8 @@
 // The two lists on the X display, driven by mouse and key events as the window system delivers
 // them: selections, drags between rows with and without Ctrl, drops of preset items, and the
 // in-place editing of cells.
-#include "application/UiSetup.h"
-#include "data/CurrentData.h"
+#include "app/UiSetup.h"
+#include "application/CurrentData.h"
 #include "data/LibraryStateFixture.h"
 #include "support/ImageInspection.h"
 #include "support/XErrorHandling.h"

@@ -1,10 +1,10 @@
 #include "ui/lists/logic/ListControllers.h"
 
 #include "application/ApplicationUndoManager.h"
-#include "data/CurrentData.h"
+#include "application/CurrentData.h"
 #include "data/DataCenter.h"
 #include "data/actions/LibraryActions.h"
-#include "ui/SelectionStatus.h"
+#include "application/SelectionStatus.h"
 #include "ui/lists/logic/DragItems.h"
 
 #include <memory>
