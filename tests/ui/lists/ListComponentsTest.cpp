@@ -486,4 +486,37 @@ TEST_F (ListComponentsTest, DragOutToTheDesktopOffersTheSelectedItemsAsFiles)
     ui::desktopdrag::removeAllFolders();
     EXPECT_FALSE (juce::File (files[0]).exists());
 }
+// Stands in for the communication manager's background sender.
+struct RecordingSender final : x58064_data::CurrentProgramSender
+{
+    bool isBusy() const override { return false; }
+    void requestCurrentProgramTransmission (const x58064_data::ProgramData& program) override { sent.add (program.information.name); }
+    juce::StringArray sent;
+};
+
+TEST_F (ListComponentsTest, ARenamedSelectedProgramIsSentAgain)
+{
+    RecordingSender sender;
+    x58064_data::CurrentProgramData::getInstance()->setSender (&sender);
+
+    testsupport::ProgramListOnPage page (library());
+    page.show (800, 480);
+    Pointer pointer (page.list);
+
+    pointer.click (rowPoint (6));
+    pumpMessages();
+    EXPECT_EQ (sender.sent, juce::StringArray ("Garage Swing"));
+
+    auto* name = cellLabel (page.list, 6, x58064_ui::ProgramListView::nameColumn);
+    pointer.doubleClick (rowPoint (6));
+    ASSERT_TRUE (name->isBeingEdited());
+    name->getCurrentTextEditor()->setText ("Garage 2-Step", false);
+    page.list.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages (100);
+
+    EXPECT_EQ (undoManager().getUndoDescriptions(), juce::StringArray ("PasteProgramName"));
+    EXPECT_EQ (sender.sent.size(), 2);
+    EXPECT_EQ (sender.sent[sender.sent.size() - 1], "Garage 2-Step");
+    x58064_data::CurrentProgramData::getInstance()->setSender (nullptr);
+}
 } // namespace
