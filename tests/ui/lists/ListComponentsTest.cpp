@@ -209,11 +209,16 @@ TEST_F (ListComponentsTest, AHoverNearTheBottomEdgeScrollsTheList)
     auto* viewport = page.list.getListBox().getViewport();
     ASSERT_EQ (viewport->getViewPositionY(), 0);
 
+    // Waits for the timer to move the rows, a few seconds at most.
+    const auto pumpUntil = [] (auto condition) {
+        for (int i = 0; i < 100 && ! condition(); ++i)
+            pumpMessages (30);
+    };
+
     // Held in the lower half-row zone, the list scrolls on the timer.
     pointer.drag (rowPoint (1), { nameX, 296 });
-    pumpMessages (600);
-    const int scrolled = viewport->getViewPositionY();
-    EXPECT_GT (scrolled, 0);
+    pumpUntil ([&] { return viewport->getViewPositionY() > 200; });
+    EXPECT_GT (viewport->getViewPositionY(), 200);
 
     // Back in the quiet middle it stops.
     pointer.dragTo ({ nameX, 150 });
@@ -224,7 +229,9 @@ TEST_F (ListComponentsTest, AHoverNearTheBottomEdgeScrollsTheList)
 
     // In the upper zone it scrolls back, never past the top.
     pointer.dragTo ({ nameX, 30 });
-    pumpMessages (1000);
+    pumpUntil ([&] { return viewport->getViewPositionY() == 0; });
+    EXPECT_EQ (viewport->getViewPositionY(), 0);
+    pumpMessages (300);
     EXPECT_EQ (viewport->getViewPositionY(), 0);
 
     pointer.release ({ nameX, 30 });
