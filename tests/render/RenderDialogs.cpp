@@ -15,7 +15,6 @@
 #include "application/CurrentLanguageModel.h"
 #include "application/PreferencesData.h"
 #include "support/ImageInspection.h"
-#include "ui/lists/ListsOnScreen.h"
 #include "ui/AboutComponent.h"
 #include "ui/AlertDialog.h"
 #include "ui/DefaultLookAndFeel.h"
@@ -25,6 +24,7 @@
 #include "ui/PreferencesEditComponent.h"
 #include "ui/PresetInformationEditComponent.h"
 #include "ui/WarningDialogs.h"
+#include "ui/lists/ListsOnScreen.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -7,10 +7,10 @@
 #include "support/ImageInspection.h"
 #include "support/XErrorHandling.h"
 #include "ui/FontLibrary.h"
+#include "ui/lists/ListsOnScreen.h"
 #include "ui/lists/logic/DesktopDragFiles.h"
 #include "ui/lists/logic/DragItems.h"
 #include "ui/lists/logic/ListCellTexts.h"
-#include "ui/lists/ListsOnScreen.h"
 
 #include <gtest/gtest.h>
 
