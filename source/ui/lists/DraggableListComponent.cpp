@@ -3,6 +3,8 @@
 #include "ui/lists/logic/DragItems.h"
 #include "ui/lists/logic/DropOperations.h"
 
+#include <numeric>
+
 namespace ui
 {
 DraggableListComponent::DraggableListComponent (ListView& listView, ListControllerInterface& listController,
@@ -115,10 +117,16 @@ void DraggableListComponent::selectedRowsChanged (int)
 
 juce::var DraggableListComponent::getDragSourceDescription (const juce::SparseSet<int>&)
 {
-    ListDragItem item (ownDragType);
+    return dragItemOfSelection (ownDragType).toVar();
+}
+
+ListDragItem DraggableListComponent::dragItemOfSelection (const juce::String& typeName) const
+{
+    // A drag carries item numbers, whatever rows show them.
+    ListDragItem item (typeName);
     for (const int row : selectedRows())
-        item.addItem (row);
-    return item.toVar();
+        item.addItem (rowMapping.rowToItem (row));
+    return item;
 }
 
 std::vector<int> DraggableListComponent::selectedRows() const
@@ -205,9 +213,9 @@ void DraggableListComponent::dropCopy (const juce::var& description)
 
     std::map<int, int> targetToSource;
     std::vector<int> rows;
-    for (const auto& [row, draggedRow] : targets.getTargets())
+    for (const auto& [row, draggedItem] : targets.getTargets())
     {
-        targetToSource.emplace (rowMapping.rowToItem (row), rowMapping.rowToItem (draggedRow));
+        targetToSource.emplace (rowMapping.rowToItem (row), draggedItem);
         rows.push_back (row);
     }
     controller.copy (targetToSource);
@@ -220,16 +228,22 @@ void DraggableListComponent::dropInsert (const juce::var& description)
         return;
 
     const ListDragItem item (description);
-    std::vector<int> currentOrder;
+    std::vector<int> currentOrder, draggedRows;
     for (int row = 0; row < getNumRows(); ++row)
         currentOrder.push_back (row);
+    for (const int draggedItem : item.getItems())
+        draggedRows.push_back (rowMapping.itemToRow (draggedItem));
 
     DragInsertOrder order (currentOrder);
-    order.compute (listBox.getInsertIndex(), item.getItems());
+    order.compute (listBox.getInsertIndex(), draggedRows);
 
-    std::vector<int> newOrder;
-    for (const int row : order.getNewOrder())
-        newOrder.push_back (rowMapping.rowToItem (row));
+    // Indexed by item number: the item that row i shows receives the item the row at
+    // newOrder[i] showed.
+    std::vector<int> newOrder (currentOrder.size());
+    std::iota (newOrder.begin(), newOrder.end(), 0);
+    for (size_t row = 0; row < order.getNewOrder().size(); ++row)
+        if (const int target = rowMapping.rowToItem (static_cast<int> (row)); target >= 0 && target < static_cast<int> (newOrder.size()))
+            newOrder[static_cast<size_t> (target)] = rowMapping.rowToItem (order.getNewOrder()[row]);
     controller.insert (newOrder);
     selectRowsAfterDrop (order.getMovedRows());
 }
@@ -274,13 +288,9 @@ void DraggableListComponent::itemMouseDrag (int itemNumber, const juce::MouseEve
     if (isDragAndDropActive() || rowComponent == nullptr || std::abs (moved.x) + std::abs (moved.y) < 5)
         return;
 
-    const auto rows = selectedRows();
-    if (rows.empty())
+    const auto item = dragItemOfSelection (rowDragType);
+    if (item.getItems().empty())
         return;
-
-    ListDragItem item (rowDragType);
-    for (const int selectedRow : rows)
-        item.addItem (rowMapping.rowToItem (selectedRow));
 
     // The drag replaces the click: the release must not narrow the selection to one row.
     selectOnMouseUp = false;

@@ -3,6 +3,7 @@
 #include "application/ListRowMapping.h"
 #include "ui/lists/DraggableTableListBox.h"
 #include "ui/lists/ListView.h"
+#include "ui/lists/logic/DragItems.h"
 #include "ui/lists/logic/ListControllers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -103,6 +104,7 @@ private:
     void dropInsert (const juce::var& description);
     void selectRowsAfterDrop (const std::vector<int>& rows);
     std::vector<int> selectedRows() const;
+    ListDragItem dragItemOfSelection (const juce::String& typeName) const;
     static bool isCopyModifierDown();
 
     ListView& view;

@@ -526,4 +526,48 @@ TEST_F (ListComponentsTest, ARenamedSelectedProgramIsSentAgain)
     EXPECT_EQ (sender.sent[sender.sent.size() - 1], "Garage 2-Step");
     x58064_data::CurrentProgramData::getInstance()->setSender (nullptr);
 }
+TEST_F (ListComponentsTest, RowsAndItemsPassThroughTheRowMapping)
+{
+    testsupport::SampleListOnPage page (library());
+    page.rowMapping.setItemsByRow ({ 2, 1, 0 }); // rows 0 and 2 swapped
+    page.list.getListBox().updateContent();
+    page.show (900, 480);
+    Pointer pointer (page.list);
+    pumpMessages();
+
+    // Sample 0, selected from the start, shows in row 2.
+    EXPECT_EQ (ui::SelectedSampleStatus::getInstance()->getSelectedSampleNumbers(), (std::vector<int> { 0 }));
+    page.list.selectedSampleStatusChanged();
+    EXPECT_EQ (selectedRows (page.list), (std::vector<int> { 2 }));
+
+    EXPECT_EQ (cellLabel (page.list, 0, x58064_ui::SampleListView::nameColumn)->getText(), "Hat Closed 01"); // sample 2
+
+    pointer.click (rowPoint (0));
+    pumpMessages();
+    EXPECT_EQ (ui::SelectedSampleStatus::getInstance()->getSelectedSampleNumbers(), (std::vector<int> { 2 }));
+    EXPECT_EQ (x58064_data::CurrentSampleData::getInstance()->getItemNumber(), 2);
+
+    // Ctrl-dropped on row 5: sample 5 becomes a copy of sample 2.
+    pointer.drag (rowPoint (0), rowPoint (5), ctrl);
+    pointer.release (rowPoint (5), ctrl);
+    pumpMessages (300); // the drag ends when its image has gone
+    EXPECT_EQ (library().getSampleData (5).information.getName(), "Hat Closed 01");
+    EXPECT_EQ (library().getSampleData (0).information.getName(), "Kick 01");
+
+    // Row 2 (sample 0) moved to the gap above row 4: rows 0 to 3 then show samples 2, 1, 3, 0,
+    // so sample 3 receives sample 0 and sample 0 receives sample 3.
+    pointer.click (rowPoint (2));
+    pointer.drag (rowPoint (2), rowPoint (4, nameX, 3));
+    pointer.release (rowPoint (4, nameX, 3));
+    pumpMessages();
+    EXPECT_EQ (library().getSampleData (3).information.getName(), "Kick 01");
+    EXPECT_EQ (library().getSampleData (0).information.getName(), "Hat Open 01");
+    EXPECT_EQ (library().getSampleData (2).information.getName(), "Hat Closed 01");
+    EXPECT_EQ (selectedRows (page.list), (std::vector<int> { 3 }));
+
+    // The status names items; the rows follow through the mapping.
+    ui::SelectedSampleStatus::getInstance()->setSelectedSampleNumbers ({ 0 });
+    pumpMessages();
+    EXPECT_EQ (selectedRows (page.list), (std::vector<int> { 2 }));
+}
 } // namespace
