@@ -3,8 +3,6 @@
 #include "ui/lists/logic/DragItems.h"
 #include "ui/lists/logic/DropOperations.h"
 
-#include <numeric>
-
 namespace ui
 {
 DraggableListComponent::DraggableListComponent (ListView& listView, ListControllerInterface& listController,
@@ -187,19 +185,10 @@ void DraggableListComponent::dropPresetItems (const juce::var& description)
     if (listBox.getHoverRow() < 0)
         return;
 
-    const PresetDataDragItem item (description);
-    DragCopyPreset targets (getNumRows());
-    targets.compute (listBox.getHoverRow(), codesOfFoundPresetItems (item.getItems(), getNumRows()));
-
-    std::map<int, int> targetToCode;
-    std::vector<int> rows;
-    for (const auto& [row, code] : targets.getTargets())
-    {
-        targetToCode.emplace (rowMapping.rowToItem (row), code);
-        rows.push_back (row);
-    }
-    controller.copyFromPreset (targetToCode);
-    selectRowsAfterDrop (rows);
+    const auto codes = codesOfFoundPresetItems (PresetDataDragItem (description).getItems(), getNumRows());
+    const auto drop = planPresetDrop (getNumRows(), listBox.getHoverRow(), codes, rowMapping);
+    controller.copyFromPreset (drop.targetToSource);
+    selectRowsAfterDrop (drop.rowsToSelect);
 }
 
 void DraggableListComponent::dropCopy (const juce::var& description)
@@ -207,19 +196,9 @@ void DraggableListComponent::dropCopy (const juce::var& description)
     if (listBox.getHoverRow() < 0)
         return;
 
-    const ListDragItem item (description);
-    DragCopyTarget targets (getNumRows());
-    targets.compute (listBox.getHoverRow(), item.getItems());
-
-    std::map<int, int> targetToSource;
-    std::vector<int> rows;
-    for (const auto& [row, draggedItem] : targets.getTargets())
-    {
-        targetToSource.emplace (rowMapping.rowToItem (row), draggedItem);
-        rows.push_back (row);
-    }
-    controller.copy (targetToSource);
-    selectRowsAfterDrop (rows);
+    const auto drop = planCopyDrop (getNumRows(), listBox.getHoverRow(), ListDragItem (description).getItems(), rowMapping);
+    controller.copy (drop.targetToSource);
+    selectRowsAfterDrop (drop.rowsToSelect);
 }
 
 void DraggableListComponent::dropInsert (const juce::var& description)
@@ -227,25 +206,9 @@ void DraggableListComponent::dropInsert (const juce::var& description)
     if (listBox.getInsertIndex() < 0)
         return;
 
-    const ListDragItem item (description);
-    std::vector<int> currentOrder, draggedRows;
-    for (int row = 0; row < getNumRows(); ++row)
-        currentOrder.push_back (row);
-    for (const int draggedItem : item.getItems())
-        draggedRows.push_back (rowMapping.itemToRow (draggedItem));
-
-    DragInsertOrder order (currentOrder);
-    order.compute (listBox.getInsertIndex(), draggedRows);
-
-    // Indexed by item number: the item that row i shows receives the item the row at
-    // newOrder[i] showed.
-    std::vector<int> newOrder (currentOrder.size());
-    std::iota (newOrder.begin(), newOrder.end(), 0);
-    for (size_t row = 0; row < order.getNewOrder().size(); ++row)
-        if (const int target = rowMapping.rowToItem (static_cast<int> (row)); target >= 0 && target < static_cast<int> (newOrder.size()))
-            newOrder[static_cast<size_t> (target)] = rowMapping.rowToItem (order.getNewOrder()[row]);
-    controller.insert (newOrder);
-    selectRowsAfterDrop (order.getMovedRows());
+    const auto drop = planInsertDrop (getNumRows(), listBox.getInsertIndex(), ListDragItem (description).getItems(), rowMapping);
+    controller.insert (drop.newOrder);
+    selectRowsAfterDrop (drop.rowsToSelect);
 }
 
 void DraggableListComponent::selectRowsAfterDrop (const std::vector<int>& rows)
