@@ -13,13 +13,12 @@
 #include "app/ApplicationMenuManager.h"
 #include "app/MainWindow.h"
 #include "app/UiSetup.h"
-#include "file/ContainerFiles.h"
-#include "file/FactoryPresetArchive.h"
 #include "application/CQLXResource.h"
 #include "application/CurrentLanguageModel.h"
 #include "application/PreferencesData.h"
+#include "file/ContainerFiles.h"
+#include "file/FactoryPresetArchive.h"
 #include "support/ImageInspection.h"
-#include "ui/lists/ListsOnScreen.h"
 #include "ui/AboutComponent.h"
 #include "ui/AlertDialog.h"
 #include "ui/DefaultLookAndFeel.h"
@@ -29,6 +28,7 @@
 #include "ui/PreferencesEditComponent.h"
 #include "ui/PresetInformationEditComponent.h"
 #include "ui/WarningDialogs.h"
+#include "ui/lists/ListsOnScreen.h"
 #include "ui/main/MainComponent.h"
 #include "ui/presets/PresetListComponent.h"
 #include "ui/presets/PresetTreeLogic.h"
@@ -36,8 +36,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdio>
-#include <map>
 #include <cstdlib>
+#include <map>
 
 namespace
 {

@@ -21,6 +21,7 @@
 #include "platform/clipboard/Clipboard.h"
 #include "ui/FontLibrary.h"
 #include "ui/ModalDialogState.h"
+#include "ui/lists/logic/DesktopDragFiles.h"
 #include "ui/presets/PresetWindow.h"
 
 #include <juce_core/juce_core.h>
@@ -44,6 +45,7 @@ void resetUi()
     x58064_ui::PresetWindowManager::resetInstanceForTesting();
     ui::ModalDialogState::resetInstanceForTesting();
     ui::FontLibrary::resetInstanceForTesting();
+    ui::desktopdrag::removeAllFolders();
 }
 
 void resetMidiAndFiles()

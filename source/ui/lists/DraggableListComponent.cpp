@@ -115,10 +115,16 @@ void DraggableListComponent::selectedRowsChanged (int)
 
 juce::var DraggableListComponent::getDragSourceDescription (const juce::SparseSet<int>&)
 {
-    ListDragItem item (ownDragType);
+    return dragItemOfSelection (ownDragType).toVar();
+}
+
+ListDragItem DraggableListComponent::dragItemOfSelection (const juce::String& typeName) const
+{
+    // A drag carries item numbers, whatever rows show them.
+    ListDragItem item (typeName);
     for (const int row : selectedRows())
-        item.addItem (row);
-    return item.toVar();
+        item.addItem (rowMapping.rowToItem (row));
+    return item;
 }
 
 std::vector<int> DraggableListComponent::selectedRows() const
@@ -179,19 +185,10 @@ void DraggableListComponent::dropPresetItems (const juce::var& description)
     if (listBox.getHoverRow() < 0)
         return;
 
-    const PresetDataDragItem item (description);
-    DragCopyPreset targets (getNumRows());
-    targets.compute (listBox.getHoverRow(), codesOfFoundPresetItems (item.getItems(), getNumRows()));
-
-    std::map<int, int> targetToCode;
-    std::vector<int> rows;
-    for (const auto& [row, code] : targets.getTargets())
-    {
-        targetToCode.emplace (rowMapping.rowToItem (row), code);
-        rows.push_back (row);
-    }
-    controller.copyFromPreset (targetToCode);
-    selectRowsAfterDrop (rows);
+    const auto codes = codesOfFoundPresetItems (PresetDataDragItem (description).getItems(), getNumRows());
+    const auto drop = planPresetDrop (getNumRows(), listBox.getHoverRow(), codes, rowMapping);
+    controller.copyFromPreset (drop.targetToSource);
+    selectRowsAfterDrop (drop.rowsToSelect);
 }
 
 void DraggableListComponent::dropCopy (const juce::var& description)
@@ -199,19 +196,9 @@ void DraggableListComponent::dropCopy (const juce::var& description)
     if (listBox.getHoverRow() < 0)
         return;
 
-    const ListDragItem item (description);
-    DragCopyTarget targets (getNumRows());
-    targets.compute (listBox.getHoverRow(), item.getItems());
-
-    std::map<int, int> targetToSource;
-    std::vector<int> rows;
-    for (const auto& [row, draggedRow] : targets.getTargets())
-    {
-        targetToSource.emplace (rowMapping.rowToItem (row), rowMapping.rowToItem (draggedRow));
-        rows.push_back (row);
-    }
-    controller.copy (targetToSource);
-    selectRowsAfterDrop (rows);
+    const auto drop = planCopyDrop (getNumRows(), listBox.getHoverRow(), ListDragItem (description).getItems(), rowMapping);
+    controller.copy (drop.targetToSource);
+    selectRowsAfterDrop (drop.rowsToSelect);
 }
 
 void DraggableListComponent::dropInsert (const juce::var& description)
@@ -219,19 +206,9 @@ void DraggableListComponent::dropInsert (const juce::var& description)
     if (listBox.getInsertIndex() < 0)
         return;
 
-    const ListDragItem item (description);
-    std::vector<int> currentOrder;
-    for (int row = 0; row < getNumRows(); ++row)
-        currentOrder.push_back (row);
-
-    DragInsertOrder order (currentOrder);
-    order.compute (listBox.getInsertIndex(), item.getItems());
-
-    std::vector<int> newOrder;
-    for (const int row : order.getNewOrder())
-        newOrder.push_back (rowMapping.rowToItem (row));
-    controller.insert (newOrder);
-    selectRowsAfterDrop (order.getMovedRows());
+    const auto drop = planInsertDrop (getNumRows(), listBox.getInsertIndex(), ListDragItem (description).getItems(), rowMapping);
+    controller.insert (drop.newOrder);
+    selectRowsAfterDrop (drop.rowsToSelect);
 }
 
 void DraggableListComponent::selectRowsAfterDrop (const std::vector<int>& rows)
@@ -274,13 +251,9 @@ void DraggableListComponent::itemMouseDrag (int itemNumber, const juce::MouseEve
     if (isDragAndDropActive() || rowComponent == nullptr || std::abs (moved.x) + std::abs (moved.y) < 5)
         return;
 
-    const auto rows = selectedRows();
-    if (rows.empty())
+    const auto item = dragItemOfSelection (rowDragType);
+    if (item.getItems().empty())
         return;
-
-    ListDragItem item (rowDragType);
-    for (const int selectedRow : rows)
-        item.addItem (rowMapping.rowToItem (selectedRow));
 
     // The drag replaces the click: the release must not narrow the selection to one row.
     selectOnMouseUp = false;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "application/ListRowMapping.h"
-#include "application/SelectionStatus.h"
 #include "ui/lists/DraggableTableListBox.h"
 #include "ui/lists/ListView.h"
+#include "ui/lists/logic/DragItems.h"
 #include "ui/lists/logic/ListControllers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -104,6 +104,7 @@ private:
     void dropInsert (const juce::var& description);
     void selectRowsAfterDrop (const std::vector<int>& rows);
     std::vector<int> selectedRows() const;
+    ListDragItem dragItemOfSelection (const juce::String& typeName) const;
     static bool isCopyModifierDown();
 
     ListView& view;

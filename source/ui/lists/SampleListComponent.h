@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/DataChangeBroadcasters.h"
 #include "application/SelectionStatus.h"
+#include "data/DataChangeBroadcasters.h"
 #include "ui/lists/DraggableListComponent.h"
 #include "ui/lists/SampleListView.h"
 

@@ -35,10 +35,10 @@ public:
     void paintCell (juce::Graphics& g, int sampleNumber, int columnId, int width, int height, bool selected) override;
     juce::Component* refreshComponentForCell (int sampleNumber, int columnId, bool selected, juce::Component* existing) override;
 
+private:
     // The text an editable cell shows for a sample.
     static juce::String cellText (const x58064_data::SampleData& sample, ui::ListCellLabel::Kind kind);
 
-private:
     void cellTextEdited (ui::ListCellLabel& cell) override;
     void show (ui::ListCellLabel& label, int sampleNumber, ui::ListCellLabel::Kind kind, bool selected);
 

@@ -92,6 +92,50 @@ TEST (DragCopyPreset, LeavesOutItemsPastTheLastRow)
 }
 
 //==============================================================================
+// Rows 0 and 2 swapped: row 0 shows item 2 and row 2 item 0.
+ListRowMapping swappedMapping()
+{
+    ListRowMapping mapping;
+    mapping.setItemsByRow ({ 2, 1, 0 });
+    return mapping;
+}
+
+TEST (DropPlans, WorkedExamplesWithRowsAsItems)
+{
+    const ListRowMapping identity;
+
+    const auto preset = planPresetDrop (16, 13, { 100, 101, 102, 103, 104 }, identity);
+    EXPECT_EQ (preset.targetToSource, (std::map<int, int> { { 13, 100 }, { 14, 101 }, { 15, 102 } }));
+    EXPECT_EQ (preset.rowsToSelect, (std::vector<int> { 13, 14, 15 }));
+
+    const auto copy = planCopyDrop (16, 14, { 2, 3, 4 }, identity);
+    EXPECT_EQ (copy.targetToSource, (std::map<int, int> { { 13, 2 }, { 14, 3 }, { 15, 4 } }));
+    EXPECT_EQ (copy.rowsToSelect, (std::vector<int> { 13, 14, 15 }));
+
+    const auto insert = planInsertDrop (16, 6, { 2, 3 }, identity);
+    EXPECT_EQ (insert.newOrder, (std::vector<int> { 0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 }));
+    EXPECT_EQ (insert.rowsToSelect, (std::vector<int> { 4, 5 }));
+}
+
+TEST (DropPlans, RowsBecomeItemsOnceThroughTheMapping)
+{
+    const auto mapping = swappedMapping();
+
+    // Item 2 (row 0) Ctrl-dropped on row 0 (item 2) and on row 2 (item 0).
+    EXPECT_EQ (planCopyDrop (5, 0, { 2 }, mapping).targetToSource, (std::map<int, int> { { 2, 2 } }));
+    EXPECT_EQ (planCopyDrop (5, 2, { 2 }, mapping).targetToSource, (std::map<int, int> { { 0, 2 } }));
+    EXPECT_EQ (planPresetDrop (5, 2, { 7 }, mapping).targetToSource, (std::map<int, int> { { 0, 7 } }));
+
+    // Item 0 (row 2) to the gap above row 4: the rows then show items 2, 1, 3, 0, 4.
+    const auto insert = planInsertDrop (5, 4, { 0 }, mapping);
+    EXPECT_EQ (insert.newOrder, (std::vector<int> { 3, 1, 2, 0, 4 }));
+    EXPECT_EQ (insert.rowsToSelect, (std::vector<int> { 3 }));
+
+    // Dropped on its own place: nothing moves.
+    EXPECT_EQ (planInsertDrop (5, 2, { 0 }, mapping).newOrder, (std::vector<int> { 0, 1, 2, 3, 4 }));
+}
+
+//==============================================================================
 TEST (ListDragItem, TravelsAsTypeNameAndNumbers)
 {
     ListDragItem sent (dragtypes::sampleRows);

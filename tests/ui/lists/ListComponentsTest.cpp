@@ -7,10 +7,10 @@
 #include "support/ImageInspection.h"
 #include "support/XErrorHandling.h"
 #include "ui/FontLibrary.h"
+#include "ui/lists/ListsOnScreen.h"
 #include "ui/lists/logic/DesktopDragFiles.h"
 #include "ui/lists/logic/DragItems.h"
 #include "ui/lists/logic/ListCellTexts.h"
-#include "ui/lists/ListsOnScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -209,11 +209,16 @@ TEST_F (ListComponentsTest, AHoverNearTheBottomEdgeScrollsTheList)
     auto* viewport = page.list.getListBox().getViewport();
     ASSERT_EQ (viewport->getViewPositionY(), 0);
 
+    // Waits for the timer to move the rows, a few seconds at most.
+    const auto pumpUntil = [] (auto condition) {
+        for (int i = 0; i < 100 && ! condition(); ++i)
+            pumpMessages (30);
+    };
+
     // Held in the lower half-row zone, the list scrolls on the timer.
     pointer.drag (rowPoint (1), { nameX, 296 });
-    pumpMessages (600);
-    const int scrolled = viewport->getViewPositionY();
-    EXPECT_GT (scrolled, 0);
+    pumpUntil ([&] { return viewport->getViewPositionY() > 200; });
+    EXPECT_GT (viewport->getViewPositionY(), 200);
 
     // Back in the quiet middle it stops.
     pointer.dragTo ({ nameX, 150 });
@@ -224,7 +229,9 @@ TEST_F (ListComponentsTest, AHoverNearTheBottomEdgeScrollsTheList)
 
     // In the upper zone it scrolls back, never past the top.
     pointer.dragTo ({ nameX, 30 });
-    pumpMessages (1000);
+    pumpUntil ([&] { return viewport->getViewPositionY() == 0; });
+    EXPECT_EQ (viewport->getViewPositionY(), 0);
+    pumpMessages (300);
     EXPECT_EQ (viewport->getViewPositionY(), 0);
 
     pointer.release ({ nameX, 30 });
@@ -485,5 +492,82 @@ TEST_F (ListComponentsTest, DragOutToTheDesktopOffersTheSelectedItemsAsFiles)
 
     ui::desktopdrag::removeAllFolders();
     EXPECT_FALSE (juce::File (files[0]).exists());
+}
+// Stands in for the communication manager's background sender.
+struct RecordingSender final : x58064_data::CurrentProgramSender
+{
+    bool isBusy() const override { return false; }
+    void requestCurrentProgramTransmission (const x58064_data::ProgramData& program) override { sent.add (program.information.name); }
+    juce::StringArray sent;
+};
+
+TEST_F (ListComponentsTest, ARenamedSelectedProgramIsSentAgain)
+{
+    RecordingSender sender;
+    x58064_data::CurrentProgramData::getInstance()->setSender (&sender);
+
+    testsupport::ProgramListOnPage page (library());
+    page.show (800, 480);
+    Pointer pointer (page.list);
+
+    pointer.click (rowPoint (6));
+    pumpMessages();
+    EXPECT_EQ (sender.sent, juce::StringArray ("Garage Swing"));
+
+    auto* name = cellLabel (page.list, 6, x58064_ui::ProgramListView::nameColumn);
+    pointer.doubleClick (rowPoint (6));
+    ASSERT_TRUE (name->isBeingEdited());
+    name->getCurrentTextEditor()->setText ("Garage 2-Step", false);
+    page.list.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages (100);
+
+    EXPECT_EQ (undoManager().getUndoDescriptions(), juce::StringArray ("PasteProgramName"));
+    EXPECT_EQ (sender.sent.size(), 2);
+    EXPECT_EQ (sender.sent[sender.sent.size() - 1], "Garage 2-Step");
+    x58064_data::CurrentProgramData::getInstance()->setSender (nullptr);
+}
+TEST_F (ListComponentsTest, RowsAndItemsPassThroughTheRowMapping)
+{
+    testsupport::SampleListOnPage page (library());
+    page.rowMapping.setItemsByRow ({ 2, 1, 0 }); // rows 0 and 2 swapped
+    page.list.getListBox().updateContent();
+    page.show (900, 480);
+    Pointer pointer (page.list);
+    pumpMessages();
+
+    // Sample 0, selected from the start, shows in row 2.
+    EXPECT_EQ (ui::SelectedSampleStatus::getInstance()->getSelectedSampleNumbers(), (std::vector<int> { 0 }));
+    page.list.selectedSampleStatusChanged();
+    EXPECT_EQ (selectedRows (page.list), (std::vector<int> { 2 }));
+
+    EXPECT_EQ (cellLabel (page.list, 0, x58064_ui::SampleListView::nameColumn)->getText(), "Hat Closed 01"); // sample 2
+
+    pointer.click (rowPoint (0));
+    pumpMessages();
+    EXPECT_EQ (ui::SelectedSampleStatus::getInstance()->getSelectedSampleNumbers(), (std::vector<int> { 2 }));
+    EXPECT_EQ (x58064_data::CurrentSampleData::getInstance()->getItemNumber(), 2);
+
+    // Ctrl-dropped on row 5: sample 5 becomes a copy of sample 2.
+    pointer.drag (rowPoint (0), rowPoint (5), ctrl);
+    pointer.release (rowPoint (5), ctrl);
+    pumpMessages (300); // the drag ends when its image has gone
+    EXPECT_EQ (library().getSampleData (5).information.getName(), "Hat Closed 01");
+    EXPECT_EQ (library().getSampleData (0).information.getName(), "Kick 01");
+
+    // Row 2 (sample 0) moved to the gap above row 4: rows 0 to 3 then show samples 2, 1, 3, 0,
+    // so sample 3 receives sample 0 and sample 0 receives sample 3.
+    pointer.click (rowPoint (2));
+    pointer.drag (rowPoint (2), rowPoint (4, nameX, 3));
+    pointer.release (rowPoint (4, nameX, 3));
+    pumpMessages();
+    EXPECT_EQ (library().getSampleData (3).information.getName(), "Kick 01");
+    EXPECT_EQ (library().getSampleData (0).information.getName(), "Hat Open 01");
+    EXPECT_EQ (library().getSampleData (2).information.getName(), "Hat Closed 01");
+    EXPECT_EQ (selectedRows (page.list), (std::vector<int> { 3 }));
+
+    // The status names items; the rows follow through the mapping.
+    ui::SelectedSampleStatus::getInstance()->setSelectedSampleNumbers ({ 0 });
+    pumpMessages();
+    EXPECT_EQ (selectedRows (page.list), (std::vector<int> { 2 }));
 }
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/DataCenter.h"
 #include "application/SelectionStatus.h"
+#include "data/DataCenter.h"
 #include "ui/lists/ListLookAndFeel.h"
 #include "ui/lists/ProgramListComponent.h"
 #include "ui/lists/SampleListComponent.h"

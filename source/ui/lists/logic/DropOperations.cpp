@@ -1,6 +1,7 @@
 #include "ui/lists/logic/DropOperations.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace ui
 {
@@ -50,5 +51,53 @@ void DragCopyPreset::compute (int startRow, const std::vector<int>& codes)
     const int count = std::min (static_cast<int> (codes.size()), rowCount - startRow);
     for (int j = 0; j < count; ++j)
         targets.emplace (startRow + j, codes[static_cast<size_t> (j)]);
+}
+
+namespace
+{
+CopyDrop toItems (const std::map<int, int>& rowTargets, const ListRowMapping& mapping)
+{
+    CopyDrop drop;
+    for (const auto& [row, source] : rowTargets)
+    {
+        drop.targetToSource.emplace (mapping.rowToItem (row), source);
+        drop.rowsToSelect.push_back (row);
+    }
+    return drop;
+}
+} // namespace
+
+CopyDrop planCopyDrop (int numRows, int hoverRow, const std::vector<int>& draggedItems, const ListRowMapping& mapping)
+{
+    DragCopyTarget targets (numRows);
+    targets.compute (hoverRow, draggedItems);
+    return toItems (targets.getTargets(), mapping);
+}
+
+CopyDrop planPresetDrop (int numRows, int hoverRow, const std::vector<int>& codes, const ListRowMapping& mapping)
+{
+    DragCopyPreset targets (numRows);
+    targets.compute (hoverRow, codes);
+    return toItems (targets.getTargets(), mapping);
+}
+
+InsertDrop planInsertDrop (int numRows, int insertIndex, const std::vector<int>& draggedItems, const ListRowMapping& mapping)
+{
+    std::vector<int> rows (static_cast<size_t> (std::max (0, numRows)));
+    std::iota (rows.begin(), rows.end(), 0);
+    std::vector<int> draggedRows;
+    for (const int item : draggedItems)
+        draggedRows.push_back (mapping.itemToRow (item));
+
+    DragInsertOrder order (rows);
+    order.compute (insertIndex, draggedRows);
+
+    // The item that row i shows receives the item that the row now at position i showed.
+    InsertDrop drop { rows, order.getMovedRows() };
+    const auto& newRows = order.getNewOrder();
+    for (size_t row = 0; row < newRows.size(); ++row)
+        if (const int target = mapping.rowToItem (static_cast<int> (row)); target >= 0 && target < numRows)
+            drop.newOrder[static_cast<size_t> (target)] = mapping.rowToItem (newRows[row]);
+    return drop;
 }
 } // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "application/ListRowMapping.h"
+
 #include <map>
 #include <vector>
 
@@ -65,4 +67,28 @@ private:
     int rowCount;
     std::map<int, int> targets;
 };
+
+// What one drop on a list does, in item numbers for the controller and in rows for the
+// selection afterwards. Rows become items through the list's row mapping; dragged numbers are
+// item numbers.
+struct CopyDrop
+{
+    std::map<int, int> targetToSource; // target item to dragged item, or to preset code
+    std::vector<int> rowsToSelect;
+};
+
+struct InsertDrop
+{
+    std::vector<int> newOrder; // indexed by item number: the item that item receives
+    std::vector<int> rowsToSelect;
+};
+
+// Own rows dropped with Ctrl on a hovered row.
+CopyDrop planCopyDrop (int numRows, int hoverRow, const std::vector<int>& draggedItems, const ListRowMapping& mapping);
+
+// Preset items (codes, already reduced to those found) dropped on a hovered row.
+CopyDrop planPresetDrop (int numRows, int hoverRow, const std::vector<int>& codes, const ListRowMapping& mapping);
+
+// Own rows dropped without Ctrl at an insert position.
+InsertDrop planInsertDrop (int numRows, int insertIndex, const std::vector<int>& draggedItems, const ListRowMapping& mapping);
 } // namespace ui

@@ -2,9 +2,9 @@
 
 #include "application/ApplicationUndoManager.h"
 #include "application/CurrentData.h"
+#include "application/SelectionStatus.h"
 #include "data/DataCenter.h"
 #include "data/actions/LibraryActions.h"
-#include "application/SelectionStatus.h"
 #include "ui/lists/logic/DragItems.h"
 
 #include <memory>
