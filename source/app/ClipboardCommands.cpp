@@ -5,7 +5,7 @@
 #include "data/SerializedData.h"
 #include "data/actions/LibraryActions.h"
 #include "platform/clipboard/CQLXClipboard.h"
-#include "ui/SelectionStatus.h"
+#include "application/SelectionStatus.h"
 
 namespace x58064_menu
 {

@@ -6,7 +6,7 @@
 #include "application/CommandLine.h"
 #include "file/FileNames.h"
 #include "ui/ModalDialogState.h"
-#include "ui/SelectionStatus.h"
+#include "application/SelectionStatus.h"
 
 namespace x58064_application
 {

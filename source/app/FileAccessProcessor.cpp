@@ -2,9 +2,9 @@
 
 #include "application/ApplicationUndoManager.h"
 #include "application/DataEditStatus.h"
-#include "application/DialogSampleImportQuestions.h"
+#include "app/DialogSampleImportQuestions.h"
 #include "application/LastSavedFileStatus.h"
-#include "data/CurrentData.h"
+#include "application/CurrentData.h"
 #include "data/DataCenter.h"
 #include "data/DataChangeBroadcasters.h"
 #include "data/actions/LibraryActions.h"

@@ -12,7 +12,7 @@
 #include "file/ZipLibraryFile.h"
 #include "ui/ModalDialogState.h"
 #include "ui/PresetInformationEditComponent.h"
-#include "ui/SelectionStatus.h"
+#include "application/SelectionStatus.h"
 
 namespace x58064_application
 {

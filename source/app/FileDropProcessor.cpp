@@ -4,7 +4,7 @@
 #include "app/FileLoads.h"
 #include "data/LibraryContent.h"
 #include "ui/ModalDialogState.h"
-#include "ui/SelectionStatus.h"
+#include "application/SelectionStatus.h"
 
 namespace x58064_application
 {

@@ -1,6 +1,6 @@
-#include "MidiTestSupport.h"
+#include "support/MidiTestSupport.h"
 
-#include "data/CurrentData.h"
+#include "application/CurrentData.h"
 #include "midi/MidiCommunicationManager.h"
 #include "midi/processes/TransmitProcesses.h"
 #include "support/InstrumentOnBus.h"

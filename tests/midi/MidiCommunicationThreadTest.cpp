@@ -1,4 +1,4 @@
-#include "MidiTestSupport.h"
+#include "support/MidiTestSupport.h"
 
 #include "midi/MidiCommunicationThread.h"
 #include "support/ScriptedProcess.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MidiTestSupport.h"
+#include "support/MidiTestSupport.h"
 
 #include "application/CQLXResource.h"
 #include "data/LibraryData.h"

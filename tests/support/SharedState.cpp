@@ -1,5 +1,7 @@
 #include "support/SharedState.h"
 
+#include "app/ApplicationMenuManager.h"
+#include "app/DebugWindow.h"
 #include "application/ApplicationUndoManager.h"
 #include "application/CQLXResource.h"
 #include "application/CurrentData.h"
@@ -13,6 +15,7 @@
 #include "data/DataCenter.h"
 #include "data/DataChangeBroadcasters.h"
 #include "file/PresetFileManager.h"
+#include "midi/MidiCommunicationManager.h"
 #include "midi/MidiDeviceManager.h"
 #include "ui/FontLibrary.h"
 #include "ui/ModalDialogState.h"
@@ -23,6 +26,13 @@ namespace testsupport
 {
 namespace
 {
+// The shell observes the services: it goes first.
+void resetShell()
+{
+    x58064_menu::ApplicationMenuManager::resetInstanceForTesting();
+    x58064_debug::DebugWindowManager::resetInstanceForTesting();
+}
+
 void resetUi()
 {
     ui::ModalDialogState::resetInstanceForTesting();
@@ -31,6 +41,8 @@ void resetUi()
 
 void resetMidiAndFiles()
 {
+    // The communication manager runs its transfers over the device manager.
+    x58064_midi::MidiCommunicationManager::resetInstanceForTesting();
     midi::MidiDeviceManager::resetInstanceForTesting();
     midi::MidiDeviceManager::setEnvironmentForNewInstances (nullptr);
     x58064_file::PresetFileManager::resetInstanceForTesting();
@@ -72,6 +84,7 @@ void resetData()
 
 void resetSharedStateForTesting()
 {
+    resetShell();
     resetUi();
     resetMidiAndFiles();
     resetServices();

@@ -1,14 +1,15 @@
 // The progress dialog in its own window on the X display, run for real with processes of the
 // test's own over the emulated instrument's ports, and played as a user would.
-#include "application/UiSetup.h"
+#include "app/UiSetup.h"
 #include "midi/MidiCommunicationThread.h"
-#include "midi/MidiTestSupport.h"
+#include "support/MidiTestSupport.h"
 #include "support/DialogTestHost.h"
 #include "support/FreshPreferences.h"
 #include "support/InstrumentOnBus.h"
 #include "support/ScriptedProcess.h"
 #include "support/XErrorHandling.h"
 #include "ui/MidiCommunicationDialog.h"
+#include "ui/ModalDialogState.h"
 
 #include <gtest/gtest.h>
 
