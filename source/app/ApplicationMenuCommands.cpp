@@ -1,21 +1,21 @@
 #include "app/ApplicationMenuCommands.h"
 
 #include "app/ApplicationMenuCommandId.h"
-#include "app/CommandTable.h"
 #include "app/ClipboardCommands.h"
+#include "app/CommandTable.h"
 #include "app/FileCommands.h"
 #include "app/FileDiscardChecker.h"
 #include "app/MidiCommands.h"
 #include "app/OptionCommands.h"
 #include "app/QuitRule.h"
 #include "application/ApplicationUndoManager.h"
+#include "application/CurrentData.h"
 #include "application/DataEditStatus.h"
 #include "application/LastSavedFileStatus.h"
-#include "application/CurrentData.h"
+#include "application/SelectionStatus.h"
 #include "data/DataCenter.h"
 #include "data/DataChangeBroadcasters.h"
 #include "ui/ModalDialogState.h"
-#include "application/SelectionStatus.h"
 
 namespace x58064_menu
 {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/ApplicationMenuCommands.h"
+#include "application/SelectionStatus.h"
 #include "data/Singleton.h"
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/ModalDialogState.h"
-#include "application/SelectionStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,9 +3,9 @@
 #include "app/ApplicationMenuCommandId.h"
 #include "application/ApplicationUndoManager.h"
 #include "application/CQLXResource.h"
+#include "application/SelectionStatus.h"
 #include "data/DataCenter.h"
 #include "ui/ModalDialogState.h"
-#include "application/SelectionStatus.h"
 
 #include <array>
 

@@ -4,11 +4,11 @@
 #include "app/UsbMidiDriverCheck.h"
 #include "application/ApplicationUndoManager.h"
 #include "application/PreferencesData.h"
+#include "application/SelectionStatus.h"
 #include "data/DataCenter.h"
 #include "data/DataChangeBroadcasters.h"
 #include "data/actions/LibraryActions.h"
 #include "midi/MidiCommunicationManager.h"
-#include "application/SelectionStatus.h"
 #include "ui/WarningDialogs.h"
 
 #include <numeric>

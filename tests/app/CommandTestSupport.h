@@ -2,11 +2,10 @@
 
 #include "app/ApplicationMenuManager.h"
 #include "app/QuitRule.h"
-#include "application/DebugModeModel.h"
 #include "application/PreferencesData.h"
+#include "application/SelectionStatus.h"
 #include "data/LibraryStateFixture.h"
 #include "ui/ModalDialogState.h"
-#include "application/SelectionStatus.h"
 
 #include <functional>
 
@@ -24,31 +23,9 @@ struct RecordingQuitter final : x58064_application::ApplicationQuitter
 };
 
 // A fresh library, selections, page, undo history, preferences, modes and menu manager for each
-// test, no modal dialog open, and no test ever quits the run.
+// test (every shared object is made afresh), no modal dialog open, and no test ever quits the run.
 struct CommandFixture : LibraryStateFixture
 {
-    void SetUp() override
-    {
-        LibraryStateFixture::SetUp();
-        resetCommandState();
-    }
-
-    void TearDown() override
-    {
-        resetCommandState();
-        LibraryStateFixture::TearDown();
-    }
-
-    static void resetCommandState()
-    {
-        x58064_menu::ApplicationMenuManager::resetInstanceForTesting();
-        ui::SelectedTabStatus::resetInstanceForTesting();
-        ui::ModalDialogState::resetInstanceForTesting();
-        x58064_application::DebugModeModel::resetInstanceForTesting();
-        clearPreferences();
-        pumpMessages();
-    }
-
     // Empty preferences again.
     static void clearPreferences()
     {

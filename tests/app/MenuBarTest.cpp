@@ -1,5 +1,6 @@
 #include "app/CommandTestSupport.h"
 #include "app/MenuLayout.h"
+#include "application/DebugModeModel.h"
 #include "data/actions/LibraryActions.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 #include "app/ApplicationMenuCommandId.h"
 #include "app/CommandTestSupport.h"
 #include "app/MidiCommands.h"
-#include "app/UsbMidiDriverCheck.h"
 #include "app/UiSetup.h"
+#include "app/UsbMidiDriverCheck.h"
 #include "midi/MidiCommunicationManager.h"
-#include "support/MidiTestSupport.h"
 #include "support/DialogTestHost.h"
 #include "support/InstrumentOnBus.h"
+#include "support/MidiTestSupport.h"
 #include "support/XErrorHandling.h"
 #include "ui/AlertDialog.h"
 #include "ui/MidiCommunicationDialog.h"
@@ -104,6 +104,18 @@ protected:
             GTEST_SKIP() << "needs an X display (run under xvfb-run)";
         testsupport::ignoreXErrorsAsTheApplicationDoes();
         CommandFixture::SetUp();
+        prepare();
+    }
+
+    // Everything shared is made afresh, and set up as below.
+    void startAfresh()
+    {
+        resetLibraryState();
+        prepare();
+    }
+
+    void prepare()
+    {
         x58064_application::setUpFontTable();
         preferences().setBoolValue (x58064_preferences::keys::WarnBeforeWriting, false);
 
@@ -113,14 +125,6 @@ protected:
         testsupport::InstrumentOnBus::connect (*midi::MidiDeviceManager::getInstance(), world.instrument);
         transfers().useDeviceManagerForTesting (world.manager);
         transfers().setProcessDialog (&progress);
-    }
-
-    void TearDown() override
-    {
-        x58064_midi::MidiCommunicationManager::resetInstanceForTesting();
-        midi::MidiDeviceManager::resetInstanceForTesting();
-        midi::MidiDeviceManager::setEnvironmentForNewInstances (nullptr);
-        CommandFixture::TearDown();
     }
 
     static x58064_midi::MidiCommunicationManager& transfers() { return *x58064_midi::MidiCommunicationManager::getInstance(); }
@@ -184,7 +188,7 @@ TEST_F (MidiCommands, AReceiveAppliesWhatItAskedForAsOneNamedTransactionThatOneU
 
     for (const auto& c : cases)
     {
-        resetLibraryState();
+        startAfresh();
         fillBoth();
         selectPrograms ({ 9, 2 });
         selectSamples ({ 5, 3 });
@@ -232,7 +236,7 @@ TEST_F (MidiCommands, ASendWritesTheCurrentLibraryIntoTheInstrumentAndChangesNot
 
     for (const auto& c : cases)
     {
-        resetLibraryState();
+        startAfresh();
         fillBoth();
         selectPrograms ({ 9, 2 });
         selectSamples ({ 5, 3 });

@@ -62,12 +62,6 @@ struct FakePresetWindow final : x58064_menu::PresetWindowControl
 class OptionCommands : public testsupport::CommandFixture
 {
 protected:
-    void TearDown() override
-    {
-        x58064_debug::DebugWindowManager::resetInstanceForTesting();
-        CommandFixture::TearDown();
-    }
-
     static juce::File presetFolder()
     {
         return x58064_preferences::PreferencesData::getPreferencesFolder().getChildFile (x58064_file::presetDataFolderName);
@@ -215,7 +209,6 @@ TEST_F (OptionCommands, UninstallIsRefusedWhileATransferRunsAndKeepsThePresets)
     EXPECT_TRUE (preset.existsAsFile());
     EXPECT_EQ (quitter.quits, 0);
     presetFolder().deleteRecursively();
-    x58064_midi::MidiCommunicationManager::resetInstanceForTesting();
 }
 
 TEST_F (OptionCommands, TheDebugWindowOpensClosesAndOpensAgain)

@@ -1,6 +1,7 @@
 #include "app/ApplicationMenuCommandId.h"
 #include "app/CommandTestSupport.h"
 #include "app/DebugWindow.h"
+#include "application/DebugModeModel.h"
 #include "data/actions/LibraryActions.h"
 #include "midi/MidiCommunicationManager.h"
 #include "support/DialogTestHost.h"
@@ -14,12 +15,6 @@ using testsupport::ScriptedDialogRunner;
 
 class ShellCommands : public testsupport::CommandFixture
 {
-protected:
-    void TearDown() override
-    {
-        x58064_midi::MidiCommunicationManager::resetInstanceForTesting();
-        CommandFixture::TearDown();
-    }
 };
 
 // Counts the transfers that reach the progress dialog, and shows none.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "support/MidiTestSupport.h"
-#include "support/ThreadSanitizerSuites.h"
 
 #include "application/CQLXResource.h"
 #include "data/LibraryData.h"

@@ -30,13 +30,14 @@ namespace testsupport
 {
 namespace
 {
+// The shell observes the services: it goes first. The main window stores its bounds in the
+// preferences and closes the ports when it goes, and it uses the menu manager's commands.
 void resetShell()
 {
-    // The main window stores its bounds in the preferences and closes the ports when it goes.
     x58064_ui::MainWindowManager::resetInstanceForTesting();
     x58064_ui::TooltipWindowManager::resetInstanceForTesting();
-    x58064_debug::DebugWindowManager::resetInstanceForTesting();
     x58064_menu::ApplicationMenuManager::resetInstanceForTesting();
+    x58064_debug::DebugWindowManager::resetInstanceForTesting();
 }
 
 void resetUi()
@@ -50,7 +51,7 @@ void resetUi()
 
 void resetMidiAndFiles()
 {
-    // The communication manager's background sender uses the device manager's ports.
+    // The communication manager runs its transfers over the device manager.
     x58064_midi::MidiCommunicationManager::resetInstanceForTesting();
     midi::MidiDeviceManager::resetInstanceForTesting();
     midi::MidiDeviceManager::setEnvironmentForNewInstances (nullptr);
