@@ -4,9 +4,9 @@
 #include "app/FileAlerts.h"
 #include "app/FileLoads.h"
 #include "application/CommandLine.h"
+#include "application/SelectionStatus.h"
 #include "file/FileNames.h"
 #include "ui/ModalDialogState.h"
-#include "application/SelectionStatus.h"
 
 namespace x58064_application
 {
