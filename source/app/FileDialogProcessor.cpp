@@ -6,13 +6,15 @@
 #include "app/FileLoads.h"
 #include "application/CQLXResource.h"
 #include "application/LastSavedFileStatus.h"
+#include "application/SelectionStatus.h"
 #include "data/DataCenter.h"
 #include "file/FileNames.h"
 #include "file/FileReaderWriter.h"
 #include "file/ZipLibraryFile.h"
 #include "ui/ModalDialogState.h"
 #include "ui/PresetInformationEditComponent.h"
-#include "application/SelectionStatus.h"
+
+#include <optional>
 
 namespace x58064_application
 {

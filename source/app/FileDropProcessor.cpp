@@ -2,9 +2,9 @@
 
 #include "app/FileAccessProcessor.h"
 #include "app/FileLoads.h"
+#include "application/SelectionStatus.h"
 #include "data/LibraryContent.h"
 #include "ui/ModalDialogState.h"
-#include "application/SelectionStatus.h"
 
 namespace x58064_application
 {
