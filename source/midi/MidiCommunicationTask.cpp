@@ -12,37 +12,55 @@ namespace Result = midi::MidiCommunicationResult;
 
 MidiConnection MidiConnection::of (midi::MidiDeviceManager& manager)
 {
-    return { manager.getMidi(), manager.getEnvironment().clock, manager.getTargetFamilyCode() };
+    return { manager.getMidi(), manager.getEnvironment().clock, manager.getReplyLedger(), manager.getTargetFamilyCode() };
 }
 
 MidiCommunicationTask::MidiCommunicationTask (const MidiConnection& connection)
-    : port (connection.port), clock (connection.clock), familyCode (connection.familyCode)
+    : port (connection.port), clock (connection.clock), replies (connection.replies), familyCode (connection.familyCode)
 {
-    port.AddListener (&inbox);
+    replies.subscribe (inbox);
 }
 
 MidiCommunicationTask::~MidiCommunicationTask()
 {
-    port.RemoveListener (&inbox);
+    replies.unsubscribe (inbox);
 }
 
-void MidiCommunicationTask::Inbox::OnSysEx (CQLXMidi*, const CQLXMidiMessage& message)
+void MidiCommunicationTask::Inbox::messageArrived (const CQLXMidiMessage& message, ReplyLedger::Ticket answers)
 {
-    queue.push (message);
+    if (! listening.load())
+        return;
+    CQLXMidiMessage copy (message);
+    copy.SetUserValue (static_cast<std::uintptr_t> (answers));
+    queue.push (std::move (copy));
     somethingArrived.signal();
 }
 
-void MidiCommunicationTask::Inbox::OnSysExData (CQLXMidi*, int count, const std::uint8_t* bytes)
+void MidiCommunicationTask::Inbox::replyPartArrived()
 {
-    // The last part of a message ends with its 0xF7 and comes with the whole message, which the
-    // wait judges by itself: only a message that is still arriving keeps the wait going.
-    if (count > 0 && bytes[count - 1] != 0xF7)
-        ++partsArrived;
+    if (! listening.load())
+        return;
+    ++partsArrived;
     somethingArrived.signal();
 }
 
 AnalyzedInformation MidiCommunicationTask::waitForReply (std::initializer_list<int> expectedKinds, std::uint32_t timeoutMs,
                                                          std::size_t expectedDataCount, int expectedNumber)
+{
+    inbox.listening = true;
+    auto reply = awaitReply (expectedKinds, timeoutMs, expectedDataCount, expectedNumber, 0);
+    stopListening();
+    return reply;
+}
+
+void MidiCommunicationTask::stopListening()
+{
+    inbox.listening = false;
+    inbox.queue.clear();
+}
+
+AnalyzedInformation MidiCommunicationTask::awaitReply (std::initializer_list<int> expectedKinds, std::uint32_t timeoutMs,
+                                                       std::size_t expectedDataCount, int expectedNumber, ReplyLedger::Ticket ticket)
 {
     const MidiMessageAnalyzer analyzer (familyCode);
     const auto isExpected = [&] (int kind) {
@@ -57,6 +75,10 @@ AnalyzedInformation MidiCommunicationTask::waitForReply (std::initializer_list<i
         CQLXMidiMessage message;
         while (inbox.queue.pop (message))
         {
+            const auto answers = static_cast<ReplyLedger::Ticket> (message.GetUserValue());
+            if (answers != 0 && answers != ticket)
+                continue; // the answer to another request, late
+
             const auto number = analyzer.getDumpNumber (message.GetData(), message.GetLength());
             if (expectedNumber >= 0 && number >= 0 && number != expectedNumber)
                 continue; // a dump of another item, late or unasked for
@@ -87,6 +109,19 @@ int MidiCommunicationTask::exchange (const Bytes& message, std::initializer_list
                                      int refusalResult, AnalyzedInformation& reply, std::size_t expectedDataCount,
                                      int expectedNumber)
 {
+    return send (message, expectedKinds, timeoutMs, refusalResult, reply, expectedDataCount, expectedNumber, true);
+}
+
+int MidiCommunicationTask::exchangeInquiry (const Bytes& message, std::initializer_list<int> expectedKinds,
+                                            std::uint32_t timeoutMs, AnalyzedInformation& reply)
+{
+    return send (message, expectedKinds, timeoutMs, Result::refusedWhileReceiving, reply, 0, -1, false);
+}
+
+int MidiCommunicationTask::send (const Bytes& message, std::initializer_list<int> expectedKinds, std::uint32_t timeoutMs,
+                                 int refusalResult, AnalyzedInformation& reply, std::size_t expectedDataCount,
+                                 int expectedNumber, bool answeredInOrder)
+{
     if (! instrument::isValidIdentityCode (familyCode))
     {
         reply = AnalyzedInformation::empty();
@@ -94,8 +129,16 @@ int MidiCommunicationTask::exchange (const Bytes& message, std::initializer_list
     }
 
     inbox.queue.clear();
+    inbox.listening = true;
+    ReplyLedger::Ticket ticket = 0;
+    if (answeredInOrder)
+        ticket = replies.requestSent (familyCode, timeoutMs);
+    else
+        replies.forgetAwaited();
+
     port.Send (CQLXMidiMessage (message.data(), static_cast<std::uint32_t> (message.size())));
-    reply = waitForReply (expectedKinds, timeoutMs, expectedDataCount, expectedNumber);
+    reply = awaitReply (expectedKinds, timeoutMs, expectedDataCount, expectedNumber, ticket);
+    stopListening();
 
     switch (reply.kind)
     {
