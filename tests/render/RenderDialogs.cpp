@@ -9,10 +9,10 @@
 //
 // It also measures every text against the room its control gives it and fails when one does not
 // fit (the framework would squeeze or cut it), or when a text draws nothing at all.
+#include "app/UiSetup.h"
 #include "application/CQLXResource.h"
 #include "application/CurrentLanguageModel.h"
 #include "application/PreferencesData.h"
-#include "application/UiSetup.h"
 #include "support/ImageInspection.h"
 #include "ui/AboutComponent.h"
 #include "ui/AlertDialog.h"

@@ -1,4 +1,4 @@
-#include "application/UiSetup.h"
+#include "app/UiSetup.h"
 
 #include "application/CQLXResource.h"
 #include "application/CurrentLanguageModel.h"
@@ -17,7 +17,6 @@ namespace
 // badly at small sizes.
 const char* const japaneseFamilies[] = { "IPAGothic", "IPAexGothic", "IPAPGothic", "TakaoGothic",
                                          "VL Gothic", "Noto Sans JP", "Droid Sans Fallback" };
-const char* const latinFamilies[] = { "Nimbus Sans", "Liberation Sans", "Arimo", "FreeSans", "DejaVu Sans", "Noto Sans" };
 
 template <size_t count>
 juce::String firstInstalled (const juce::StringArray& installed, const char* const (&wanted)[count])
@@ -75,14 +74,11 @@ void chooseUiLanguage()
 
 juce::String chooseTypeface (const juce::StringArray& installedFamilies, application::UiLanguage language)
 {
-    const auto wanted = language == application::UiLanguage::japanese ? firstInstalled (installedFamilies, japaneseFamilies)
-                                                                       : firstInstalled (installedFamilies, latinFamilies);
-    return wanted.isNotEmpty() ? wanted : juce::Font::getDefaultSansSerifFontName();
-}
+    if (language != application::UiLanguage::japanese)
+        return ui::chooseLatinTypeface (installedFamilies);
 
-juce::String latinTypeface()
-{
-    return chooseTypeface (juce::Font::findAllTypefaceNames(), application::UiLanguage::english);
+    const auto wanted = firstInstalled (installedFamilies, japaneseFamilies);
+    return wanted.isNotEmpty() ? wanted : juce::Font::getDefaultSansSerifFontName();
 }
 
 juce::String chooseFallbackTypeface (const juce::StringArray& installedFamilies)

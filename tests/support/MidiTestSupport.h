@@ -4,6 +4,7 @@
 #include "midi/MidiMessageQueue.h"
 #include "platform/midi/Clock.h"
 #include "platform/midi/VirtualMidiBus.h"
+#include "support/Bytes.h"
 #include "support/MessagePump.h"
 
 #include <juce_events/juce_events.h>
@@ -19,7 +20,7 @@
 
 namespace miditest
 {
-using Bytes = std::vector<std::uint8_t>;
+using testsupport::Bytes;
 
 // A clock whose time moves only when someone pauses: a pause advances it at once, and a wait
 // with a time-out lasts a few real milliseconds at most. A hook sees every pause, so a test can

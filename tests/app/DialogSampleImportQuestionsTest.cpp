@@ -1,4 +1,4 @@
-#include "application/DialogSampleImportQuestions.h"
+#include "app/DialogSampleImportQuestions.h"
 #include "file/SampleFileImporter.h"
 #include "support/DialogTestHost.h"
 #include "support/FreshPreferences.h"

@@ -1,8 +1,8 @@
-#include "data/CurrentData.h"
+#include "application/CurrentData.h"
 
 #include "application/ApplicationUndoManager.h"
+#include "application/SelectionStatus.h"
 #include "data/DataCenter.h"
-#include "ui/SelectionStatus.h"
 
 namespace x58064_data
 {

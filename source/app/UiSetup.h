@@ -13,14 +13,9 @@ void chooseUiLanguage();
 
 // The typeface for the language among the installed families. Japanese needs a CJK family the
 // framework can list (it lists only .ttf, .otf, .pfb and .pcf files, so .ttc collections are not
-// among them); English prefers a family with narrow letters (Nimbus Sans, which the set-up
-// script installs): the dialogs' fixed layouts leave no more room. With none of the wanted
-// families installed, the framework's default sans-serif face, which always exists.
+// among them); English takes ui::chooseLatinTypeface, a family with narrow letters. With none of
+// the wanted families installed, the framework's default sans-serif face, which always exists.
 juce::String chooseTypeface (const juce::StringArray& installedFamilies, application::UiLanguage language);
-
-// The typeface English texts get among the installed families, for fixed English texts that
-// should look the same in every language.
-juce::String latinTypeface();
 
 // A Japanese-capable family for characters the typeface lacks (Japanese names in an English
 // interface); empty when none is installed.

@@ -1,6 +1,7 @@
-#include "ui/SelectionStatus.h"
+#include "application/SelectionStatus.h"
 
 #include "support/MessagePump.h"
+#include "support/SharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,8 @@ struct ProgramObserver : ui::SelectedProgramStatusObserver
 
 struct SelectionStatusTest : ::testing::Test
 {
-    void SetUp() override { resetAll(); }
-    void TearDown() override { resetAll(); }
-    static void resetAll()
-    {
-        ui::SelectedProgramStatus::resetInstanceForTesting();
-        ui::SelectedSampleStatus::resetInstanceForTesting();
-        ui::SelectedTabStatus::resetInstanceForTesting();
-    }
+    void SetUp() override { testsupport::resetSharedStateForTesting(); }
+    void TearDown() override { testsupport::resetSharedStateForTesting(); }
 };
 
 TEST_F (SelectionStatusTest, ItemZeroIsSelectedBeforeAnyListReports)
@@ -78,23 +73,5 @@ TEST_F (SelectionStatusTest, TabStatusStoresIndexAndName)
     tab.setSelectedTab (ui::SelectedTabStatus::samplesPage, "SAMPLES");
     EXPECT_EQ (tab.getSelectedTabIndex(), 1);
     EXPECT_EQ (tab.getSelectedTabName(), "SAMPLES");
-}
-
-TEST (ListRowMapping, RowsAndItemsCoincideUntilAMappingIsGiven)
-{
-    ListRowMapping mapping;
-    for (const auto n : { -1, 0, 15, 199, 500 })
-    {
-        EXPECT_EQ (mapping.rowToItem (n), n);
-        EXPECT_EQ (mapping.itemToRow (n), n);
-    }
-
-    mapping.setItemsByRow ({ 4, 2, 9 });
-    EXPECT_EQ (mapping.rowToItem (0), 4);
-    EXPECT_EQ (mapping.rowToItem (2), 9);
-    EXPECT_EQ (mapping.rowToItem (3), 3); // beyond the mapped rows
-    EXPECT_EQ (mapping.itemToRow (9), 2);
-    EXPECT_EQ (mapping.itemToRow (4), 0);
-    EXPECT_EQ (mapping.itemToRow (7), 7); // not mapped
 }
 } // namespace

@@ -1,4 +1,4 @@
-#include "application/DialogSampleImportQuestions.h"
+#include "app/DialogSampleImportQuestions.h"
 
 #include "ui/WarningDialogs.h"
 

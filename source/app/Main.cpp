@@ -26,8 +26,8 @@ public:
     // starts, and every thread may look them up from then on.
     LibrarianApplication() { CQLXResource::getInstance(); }
 
-    const juce::String getApplicationName() override { return "pindo Sample 2 Librarian"; }
-    const juce::String getApplicationVersion() override { return "1.0.0"; }
+    const juce::String getApplicationName() override { return JUCE_APPLICATION_NAME_STRING; }
+    const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
     bool moreThanOneInstanceAllowed() override { return false; }
 
     void initialise (const juce::String&) override { window = std::make_unique<PlaceholderWindow> (getApplicationName()); }

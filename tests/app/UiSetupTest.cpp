@@ -1,9 +1,10 @@
+#include "app/UiSetup.h"
 #include "application/CurrentLanguageModel.h"
 #include "application/DebugModeModel.h"
-#include "application/UiSetup.h"
 #include "support/ImageInspection.h"
 #include "support/ScopedUiLanguage.h"
 #include "support/ScratchFolder.h"
+#include "support/SharedState.h"
 #include "ui/FontLibrary.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,8 @@ namespace app = x58064_application;
 class UiSetupTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { resetAll(); }
-    void TearDown() override { resetAll(); }
-
-    static void resetAll()
-    {
-        app::CurrentLanguageModel::resetInstanceForTesting();
-        app::DebugModeModel::resetInstanceForTesting();
-        ui::FontLibrary::resetInstanceForTesting();
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
-    }
+    void SetUp() override { testsupport::resetSharedStateForTesting(); }
+    void TearDown() override { testsupport::resetSharedStateForTesting(); }
 };
 
 TEST_F (UiSetupTest, TheLanguageFollowsTheLoadedStringTable)
