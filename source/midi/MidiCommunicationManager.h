@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/CurrentData.h"
+#include "application/CurrentData.h"
 #include "data/LibraryData.h"
 #include "data/Singleton.h"
 #include "midi/AsyncCurrentProgramTransmitter.h"

@@ -3,6 +3,7 @@
 #include "midi/MidiDeviceManager.h"
 
 #include <algorithm>
+#include <optional>
 #include <limits>
 
 namespace x58064_midi
@@ -67,6 +68,10 @@ AnalyzedInformation MidiCommunicationTask::awaitReply (std::initializer_list<int
         return std::find (expectedKinds.begin(), expectedKinds.end(), kind) != expectedKinds.end();
     };
 
+    // A reply that paid off an earlier request still awaited: it is this request's own if the
+    // earlier one was lost on its way, which only the end of this wait without a reply tells.
+    std::optional<AnalyzedInformation> standIn;
+
     auto start = clock.getMillisecondCounter();
     auto partsSeen = inbox.partsArrived.load();
 
@@ -76,16 +81,20 @@ AnalyzedInformation MidiCommunicationTask::awaitReply (std::initializer_list<int
         while (inbox.queue.pop (message))
         {
             const auto answers = static_cast<ReplyLedger::Ticket> (message.GetUserValue());
-            if (answers != 0 && answers != ticket)
-                continue; // the answer to another request, late
+            const bool answersEarlier = answers != 0 && answers < ticket;
+            if (answers != ticket && ! answersEarlier)
+                continue; // the answer to another request, or to none this wait may take
 
             const auto number = analyzer.getDumpNumber (message.GetData(), message.GetLength());
             if (expectedNumber >= 0 && number >= 0 && number != expectedNumber)
                 continue; // a dump of another item, late or unasked for
 
             auto reply = analyzer.analyze (message, expectedDataCount);
-            if (isExpected (reply.kind))
+            if (! isExpected (reply.kind))
+                continue;
+            if (! answersEarlier)
                 return reply;
+            standIn = std::move (reply);
         }
 
         const auto partsNow = inbox.partsArrived.load();
@@ -97,7 +106,13 @@ AnalyzedInformation MidiCommunicationTask::awaitReply (std::initializer_list<int
 
         const std::uint32_t elapsed = clock.getMillisecondCounter() - start;
         if (elapsed >= timeoutMs)
-            return AnalyzedInformation::empty();
+        {
+            if (! standIn)
+                return AnalyzedInformation::empty();
+            // No second reply came: the earlier request was lost, and the reply was this one's.
+            replies.settle (ticket);
+            return *standIn;
+        }
 
         // At most as long as an int holds: a longer pause would become negative, which waits for ever.
         const auto left = std::min<std::uint32_t> (timeoutMs - elapsed, std::numeric_limits<int>::max());
@@ -132,7 +147,7 @@ int MidiCommunicationTask::send (const Bytes& message, std::initializer_list<int
     inbox.listening = true;
     ReplyLedger::Ticket ticket = 0;
     if (answeredInOrder)
-        ticket = replies.requestSent (familyCode, timeoutMs);
+        ticket = replies.requestSent (familyCode, timeoutMs, expectedKinds);
     else
         replies.forgetAwaited();
 

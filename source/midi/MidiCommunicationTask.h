@@ -58,9 +58,9 @@ public:
     void setChannel (int newChannel) noexcept { channel = newChannel & 0x0F; }
 
     // Listens from now on and takes messages until one of the expected kinds arrives, and returns
-    // it; the others are dropped, and so is a numbered dump (program, sample header or sample data)
-    // whose number is not `expectedNumber` (when that is 0 or more). The time-out starts again
-    // whenever a part of an unfinished exclusive message of the instrument's maker arrives, so a
+    // it (only a message that answers no awaited request, see ReplyLedger); the others are
+    // dropped, and so is a numbered dump (program, sample header or sample data) whose number is
+    // not `expectedNumber` (when that is 0 or more). The time-out starts again whenever a part of an unfinished exclusive message of the instrument's maker arrives, so a
     // long reply is never cut off while it is still coming; whole messages and other devices'
     // messages do not prolong it. No reply in time: the empty analysis (kind 1).
     AnalyzedInformation waitForReply (std::initializer_list<int> expectedKinds, std::uint32_t timeoutMs,
@@ -68,8 +68,8 @@ public:
 
 protected:
     // One exchange: empties the queue, sends the message, waits for the reply as above (taking
-    // only a reply that answers this message) and returns its result: 0 for a reply of an expected
-    // kind, 3 for none, 9 for a broken dump, `refusalResult` for a refusal, 8 for memory full. The
+    // only the reply that answers this message, see ReplyLedger) and returns its result: 0 for a
+    // reply of an expected kind, 3 for none, 9 for a broken dump, `refusalResult` for a refusal, 8 for memory full. The
     // reply is left in `reply`. With a family code that cannot travel in a message nothing is sent
     // and the result is 4.
     int exchange (const Bytes& message, std::initializer_list<int> expectedKinds, std::uint32_t timeoutMs,

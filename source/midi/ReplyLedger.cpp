@@ -9,28 +9,62 @@ namespace x58064_midi
 {
 namespace
 {
-// The family code of a reply of the instrument's maker (a dump, acknowledgement, refusal or
-// memory full); -1 for any other message.
-int replyFamilyCode (const CQLXMidiMessage& message)
+namespace Kind = AnalyzedInformationKind;
+
+// One bit for each function of a reply of the instrument; 0 for any other function.
+std::uint32_t replyBit (int functionCode)
+{
+    switch (functionCode)
+    {
+        case function::acknowledgement: return 1u << 0;
+        case function::refusal: return 1u << 1;
+        case function::memoryFull: return 1u << 2;
+        case function::currentProgramDump: return 1u << 3;
+        case function::programDump: return 1u << 4;
+        case function::sampleHeaderDump: return 1u << 5;
+        case function::sampleDataDump: return 1u << 6;
+        default: return 0;
+    }
+}
+
+// The bits of the replies of these kinds; a broken dump is a dump of its function.
+std::uint32_t replyBits (std::initializer_list<int> kinds)
+{
+    std::uint32_t bits = 0;
+    for (const auto kind : kinds)
+    {
+        switch (kind)
+        {
+            case Kind::acknowledgement: bits |= replyBit (function::acknowledgement); break;
+            case Kind::refusal: bits |= replyBit (function::refusal); break;
+            case Kind::memoryFull: bits |= replyBit (function::memoryFull); break;
+            case Kind::currentProgramDump: bits |= replyBit (function::currentProgramDump); break;
+            case Kind::programDump: bits |= replyBit (function::programDump); break;
+            case Kind::sampleHeaderDump: bits |= replyBit (function::sampleHeaderDump); break;
+            case Kind::sampleDataDump: bits |= replyBit (function::sampleDataDump); break;
+            default: break;
+        }
+    }
+    return bits;
+}
+
+struct Reply
+{
+    int familyCode = -1; // -1: not a reply of the instrument's maker
+    std::uint32_t bit = 0;
+};
+
+Reply analyseReply (const CQLXMidiMessage& message)
 {
     const auto* bytes = message.GetData();
     if (message.GetLength() < messageSize::header + 1 || bytes[0] != 0xF0 || bytes[1] != instrument::manufacturerId
         || (bytes[2] & 0xF0) != 0x30)
-        return -1;
+        return {};
 
-    switch (bytes[6] & 0x7F)
-    {
-        case function::acknowledgement:
-        case function::refusal:
-        case function::memoryFull:
-        case function::currentProgramDump:
-        case function::programDump:
-        case function::sampleHeaderDump:
-        case function::sampleDataDump:
-            return (bytes[4] << 8) | bytes[5];
-        default:
-            return -1;
-    }
+    const auto bit = replyBit (bytes[6] & 0x7F);
+    if (bit == 0)
+        return {};
+    return { (bytes[4] << 8) | bytes[5], bit };
 }
 } // namespace
 
@@ -63,12 +97,19 @@ void ReplyLedger::unsubscribe (Subscriber& subscriber)
     subscribers.erase (std::remove (subscribers.begin(), subscribers.end(), &subscriber), subscribers.end());
 }
 
-ReplyLedger::Ticket ReplyLedger::requestSent (int familyCode, std::uint32_t timeoutMs)
+ReplyLedger::Ticket ReplyLedger::requestSent (int familyCode, std::uint32_t timeoutMs, std::initializer_list<int> expectedKinds)
 {
     const std::lock_guard<std::mutex> guard (lock);
     noteActivity();
-    awaited.push_back ({ ++lastTicket, familyCode, timeoutMs });
+    awaited.push_back ({ ++lastTicket, familyCode, timeoutMs, replyBits (expectedKinds) });
     return lastTicket;
+}
+
+void ReplyLedger::settle (Ticket ticket)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    awaited.erase (std::remove_if (awaited.begin(), awaited.end(), [ticket] (const Awaited& request) { return request.ticket == ticket; }),
+                   awaited.end());
 }
 
 void ReplyLedger::forgetAwaited()
@@ -104,14 +145,17 @@ void ReplyLedger::OnSysEx (CQLXMidi*, const CQLXMidiMessage& message)
     const std::lock_guard<std::mutex> guard (lock);
 
     Ticket answers = 0;
-    const auto familyCode = replyFamilyCode (message);
-    if (familyCode >= 0)
+    const auto reply = analyseReply (message);
+    if (reply.familyCode >= 0)
     {
         noteActivity();
-        if (! awaited.empty() && awaited.front().familyCode == familyCode)
+        const auto answered = std::find_if (awaited.begin(), awaited.end(), [&reply] (const Awaited& request) {
+            return request.familyCode == reply.familyCode && (request.answeredBy & reply.bit) != 0;
+        });
+        if (answered != awaited.end())
         {
-            answers = awaited.front().ticket;
-            awaited.pop_front();
+            answers = answered->ticket;
+            awaited.erase (awaited.begin(), answered + 1);
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <mutex>
 #include <vector>
 
@@ -14,9 +15,13 @@ namespace x58064_midi
 // dump with one reply, in the order they reached it; acknowledgements, refusals and memory-full
 // replies carry no number, so only that order tells which request one of them answers. The
 // ledger of a connection hears every message of its port once, keeps the requests that still
-// await their reply, oldest first, and lets each reply of the instrument pay off the oldest. A
+// await their reply, oldest first, and lets each reply of the instrument pay off the oldest that
+// a reply of its kind answers (the older ones were lost on their way: their replies would have
+// come first). A
 // reply that arrives after its request's wait gave up is so never taken for the answer to a later
-// request.
+// request. A request that reached the instrument and is never answered can only be told from one
+// whose reply is late by waiting: a later request that hears only the reply that paid off the
+// earlier one takes it as its own when its own wait ends, and settles itself (see settle).
 //
 // What is awaited is forgotten when it can no longer be right: at each device inquiry (replies
 // come in order, so nothing sent before it is answered after its reply), and after a quiet period
@@ -59,8 +64,12 @@ public:
     void unsubscribe (Subscriber& subscriber);
 
     // A request or dump for the instrument of this family goes out now (call it just before the
-    // send) and waits `timeoutMs` for its reply.
-    Ticket requestSent (int familyCode, std::uint32_t timeoutMs);
+    // send) and waits `timeoutMs` for a reply of one of the kinds (AnalyzedInformationKind).
+    Ticket requestSent (int familyCode, std::uint32_t timeoutMs, std::initializer_list<int> expectedKinds);
+
+    // The request is answered after all: the reply that paid off an earlier one was its own, and
+    // the earlier one was lost on its way.
+    void settle (Ticket ticket);
 
     // A device inquiry goes out: no reply of what was sent before can come after its answer.
     void forgetAwaited();
@@ -73,6 +82,7 @@ private:
         Ticket ticket;
         int familyCode;
         std::uint32_t timeoutMs;
+        std::uint32_t answeredBy; // the functions of the replies that answer it, one bit each
     };
 
     void OnSysEx (CQLXMidi* source, const CQLXMidiMessage& message) override;

@@ -1,9 +1,10 @@
-#include "MidiTestSupport.h"
+#include "support/MidiTestSupport.h"
 
-#include "data/CurrentData.h"
+#include "application/CurrentData.h"
 #include "midi/MidiCommunicationManager.h"
 #include "midi/processes/TransmitProcesses.h"
 #include "support/InstrumentOnBus.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 
@@ -272,3 +273,6 @@ TEST_F (MidiCommunicationManagerTest, DeletingTheManagerDuringABackgroundSendWai
     EXPECT_EQ (instrument.getCurrentProgram(), bytesOf (makeProgram (1)));
 }
 } // namespace
+
+ALSO_UNDER_THREAD_SANITIZER (MidiBackgroundSenderTest);
+ALSO_UNDER_THREAD_SANITIZER (MidiCommunicationManagerTest);

@@ -476,29 +476,51 @@ TEST_F (MidiTaskReplyOrder, LateRefusalsAndMemoryFullAnswerTheirOwnRequest)
     }
 }
 
-// A request the instrument never answers cannot be told from one whose reply is late: later
-// replies pay it off first, and the exchanges that follow fail rather than take another's reply,
-// until a device inquiry or a quiet period clears what is awaited.
-TEST_F (MidiTaskReplyOrder, ARequestNeverAnsweredIsForgottenAtTheNextInquiryOrAfterQuiet)
+// A request that reached the instrument but is never answered cannot be told from one whose reply
+// is late until the next request's wait ends: the next request takes the one reply it heard then,
+// and nothing stays awaited to shift the replies that follow.
+TEST_F (MidiTaskReplyOrder, ARequestNeverAnsweredCostsTheNextOneItsWholeWaitOnly)
 {
     instrument.setBehaviourForMessage (1, silent());
-    instrument.setBehaviourForMessage (2, refusing());
+    instrument.setBehaviourForMessage (3, refusing());
 
     const auto sample = makeSample();
     auto headerSender = makeTask<SampleInfoTransmitter>();
     EXPECT_EQ (headerSender.transmit (0, sample.information), Result::timeout);
-    EXPECT_EQ (headerSender.transmit (1, sample.information), Result::timeout) << "the refusal paid off the first";
-    EXPECT_EQ (awaited(), 1);
 
+    auto start = now();
+    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::noError);
+    EXPECT_EQ (since (start), 3000u) << "waited for a second reply that did not come";
+    EXPECT_EQ (awaited(), 0);
+
+    start = now();
+    EXPECT_EQ (headerSender.transmit (1, sample.information), Result::refusedWhileWriting);
+    EXPECT_EQ (since (start), 0u);
+    EXPECT_EQ (headerSender.transmit (2, sample.information), Result::noError);
+    EXPECT_EQ (since (start), 0u);
+}
+
+TEST_F (MidiTaskReplyOrder, WhatIsAwaitedIsForgottenAtADeviceInquiryAndAfterAQuietPeriod)
+{
+    const auto sample = makeSample();
+    auto headerSender = makeTask<SampleInfoTransmitter>();
+
+    instrument.setBehaviourForMessage (1, silent());
+    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::timeout);
+    EXPECT_EQ (awaited(), 1);
     DeviceInquiry inquiry (connection);
     EXPECT_EQ (inquiry.inquire(), Result::noError);
     EXPECT_EQ (awaited(), 0);
-    EXPECT_EQ (headerSender.transmit (2, sample.information), Result::noError);
+    auto start = now();
+    EXPECT_EQ (headerSender.transmit (1, sample.information), Result::noError);
+    EXPECT_EQ (since (start), 0u);
 
     instrument.setBehaviourForMessage (instrument.getNumMessagesHeard() + 1, silent());
-    EXPECT_EQ (headerSender.transmit (3, sample.information), Result::timeout);
-    world.clock.sleep (6001); // twice the header's time-out since it was sent, and then some
-    EXPECT_EQ (headerSender.transmit (4, sample.information), Result::noError);
+    EXPECT_EQ (headerSender.transmit (2, sample.information), Result::timeout);
+    world.clock.sleep (3001); // twice the header's time-out has passed since it was sent
+    start = now();
+    EXPECT_EQ (headerSender.transmit (3, sample.information), Result::noError);
+    EXPECT_EQ (since (start), 0u);
     EXPECT_EQ (awaited(), 0);
 }
 
@@ -615,6 +637,7 @@ TEST (MidiTaskLifetime, ATaskDestroyedWhileRepliesArriveIsNotCalledAgain)
 ALSO_UNDER_THREAD_SANITIZER (MidiTaskDeviceInquiry);
 ALSO_UNDER_THREAD_SANITIZER (MidiTaskLifetime);
 ALSO_UNDER_THREAD_SANITIZER (MidiTaskReplies);
+ALSO_UNDER_THREAD_SANITIZER (MidiTaskReplyOrder);
 ALSO_UNDER_THREAD_SANITIZER (MidiTaskResend);
 ALSO_UNDER_THREAD_SANITIZER (MidiTaskStaleReplies);
 ALSO_UNDER_THREAD_SANITIZER (MidiTaskTransfers);

@@ -13,6 +13,7 @@
 #include "data/DataCenter.h"
 #include "data/DataChangeBroadcasters.h"
 #include "file/PresetFileManager.h"
+#include "midi/MidiCommunicationManager.h"
 #include "midi/MidiDeviceManager.h"
 #include "platform/clipboard/Clipboard.h"
 #include "ui/FontLibrary.h"
@@ -32,6 +33,8 @@ void resetUi()
 
 void resetMidiAndFiles()
 {
+    // The communication manager's background sender talks through the device manager.
+    x58064_midi::MidiCommunicationManager::resetInstanceForTesting();
     midi::MidiDeviceManager::resetInstanceForTesting();
     midi::MidiDeviceManager::setEnvironmentForNewInstances (nullptr);
     x58064_file::PresetFileManager::resetInstanceForTesting();

@@ -1,14 +1,16 @@
 // The progress dialog in its own window on the X display, run for real with processes of the
 // test's own over the emulated instrument's ports, and played as a user would.
-#include "application/UiSetup.h"
+#include "app/UiSetup.h"
 #include "midi/MidiCommunicationThread.h"
-#include "midi/MidiTestSupport.h"
+#include "support/MidiTestSupport.h"
 #include "support/DialogTestHost.h"
 #include "support/FreshPreferences.h"
 #include "support/InstrumentOnBus.h"
 #include "support/ScriptedProcess.h"
 #include "support/XErrorHandling.h"
 #include "ui/MidiCommunicationDialog.h"
+#include "ui/ModalDialogState.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 
@@ -311,3 +313,5 @@ TEST (MidiCommunicationDialogLifetime, DeletingTheDialogStopsTheProcessAndWaitsF
     testsupport::pumpMessages (5);
 }
 } // namespace
+
+ALSO_UNDER_THREAD_SANITIZER (MidiCommunicationDialogLifetime);
