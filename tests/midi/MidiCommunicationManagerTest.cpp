@@ -4,6 +4,7 @@
 #include "midi/MidiCommunicationManager.h"
 #include "midi/processes/TransmitProcesses.h"
 #include "support/InstrumentOnBus.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 
@@ -272,3 +273,6 @@ TEST_F (MidiCommunicationManagerTest, DeletingTheManagerDuringABackgroundSendWai
     EXPECT_EQ (instrument.getCurrentProgram(), bytesOf (makeProgram (1)));
 }
 } // namespace
+
+ALSO_UNDER_THREAD_SANITIZER (MidiBackgroundSenderTest);
+ALSO_UNDER_THREAD_SANITIZER (MidiCommunicationManagerTest);
