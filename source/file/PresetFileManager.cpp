@@ -2,6 +2,7 @@
 
 #include "application/PreferencesData.h"
 #include "data/PresetData.h"
+#include "data/XmlFromOutside.h"
 #include "data/XmlText.h"
 #include "file/ContainerFiles.h"
 #include "file/ZipLibraryFile.h"
@@ -102,11 +103,7 @@ void PresetFileManager::loadIndex()
     if (platform::readWholeFile (getIndexFile(), bytes, maxIndexBytes) != platform::ReadStatus::ok)
         return;
 
-    juce::String text;
-    if (! data::decodeUtf8 (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize(), text))
-        return;
-
-    if (auto parsed = data::parseXmlFromOutside (text))
+    if (auto parsed = data::parseXmlFromOutside (bytes.getData(), bytes.getSize()))
         index = std::move (parsed);
 }
 

@@ -210,8 +210,25 @@ TEST_F (PresetFileManagerTest, DamagedOrForeignIndexFiles)
     presetFolder.createDirectory();
     const auto indexFile = presetFolder.getChildFile ("PresetFileInformation.xml");
 
-    ASSERT_TRUE (indexFile.replaceWithText ("<qarnet2_PresetInformation><Preset>"));
-    EXPECT_EQ (PresetFileManager (presetFolder).getNumPresets(), 0);
+    // A damaged index is as good as none: no entry of it is used.
+    const juce::String entry = "<Preset><DataID>Kit</DataID><File>Kit.iqarnetpreset</File></Preset>";
+    const juce::String damaged[] = {
+        "<qarnet2_PresetInformation><Preset>",
+        "<qarnet2_PresetInformation>" + entry + "</qarnet2_PresetInformatio>", // an end tag naming another element
+        "<qarnet2_PresetInformation><Preset><DataID>Kit</DataID><File>Kit.iqarnetpreset</File></Prest>"
+        "</qarnet2_PresetInformation>",
+        "<qarnet2_PresetInformation>" + entry + "</qarnet2_PresetInforma", // the last end tag cut off
+        "<qarnet2_PresetInformation>" + entry + "</qarnet2_PresetInformation>trailing", // text after the root
+        "<qarnet2_PresetInformation>" + entry + "</qarnet2_PresetInformation>" + entry, // an element after the root
+        "<qarnet2_PresetInformation>" + entry, // a missing end tag
+    };
+    for (const auto& text : damaged)
+    {
+        ASSERT_TRUE (indexFile.replaceWithText (text));
+        PresetFileManager loaded (presetFolder);
+        EXPECT_EQ (loaded.getNumPresets(), 0) << text;
+        EXPECT_FALSE (loaded.hasPreset ("Kit")) << text;
+    }
 
     ASSERT_TRUE (indexFile.replaceWithText ("<Other><Preset><DATAID>Kit</DATAID><file>Kit.iqarnetpreset</file></Preset></Other>"));
     PresetFileManager foreign (presetFolder);
