@@ -42,9 +42,6 @@ int digitValue (char character, int base)
 // of XML: its length in bytes, and the character. 0 for anything else.
 std::size_t controlCharacterReferenceAt (const char* bytes, std::size_t size, std::size_t position, char& character)
 {
-    // Far more digits than any code needs: a longer reference is left to Expat, which refuses it.
-    constexpr std::size_t maxDigits = 16;
-
     auto i = position + 2;
     if (i >= size || bytes[position] != '&' || bytes[position + 1] != '#')
         return 0;
@@ -54,12 +51,12 @@ std::size_t controlCharacterReferenceAt (const char* bytes, std::size_t size, st
 
     std::int64_t code = 0;
     std::size_t digits = 0;
-    for (; i < size && digits < maxDigits; ++i, ++digits)
+    for (; i < size; ++i, ++digits)
     {
         const auto digit = digitValue (bytes[i], base);
         if (digit < 0)
             break;
-        code = code * base + digit;
+        code = std::min<std::int64_t> (code * base + digit, 0x110000); // beyond every character
     }
 
     if (digits == 0 || i >= size || bytes[i] != ';' || ! isControlCharacterLeftOutOfXml (code))
