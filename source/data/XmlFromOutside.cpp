@@ -84,6 +84,8 @@ class SubstitutedDocument
 public:
     SubstitutedDocument (const char* bytes, std::size_t size) : original (bytes), originalSize (size)
     {
+        std::size_t copiedUpTo = 0, extraBytes = 0;
+
         for (std::size_t i = 0; i < size; ++i)
         {
             char character = 0;
@@ -91,10 +93,7 @@ public:
             if (length == 0)
                 continue;
 
-            if (replaced.empty())
-                replaced.assign (bytes, i);
-            else
-                replaced.append (bytes + copiedUpTo, i - copiedUpTo);
+            replaced.append (bytes + copiedUpTo, i - copiedUpTo);
 
             substitutions.push_back ({ replaced.size(), length, character, extraBytes });
             extraBytes += standInReferenceBytes - length;
@@ -117,26 +116,21 @@ public:
     // The control character whose reference was replaced by the one at this offset of data(), or 0.
     char characterReplacedAt (std::size_t offset) const
     {
-        const auto found = std::lower_bound (substitutions.begin(), substitutions.end(), offset,
-                                             [] (const Substitution& s, std::size_t o) { return s.offset < o; });
+        const auto found = firstAtOrAfter (offset);
         return found != substitutions.end() && found->offset == offset ? found->character : 0;
     }
 
     // How many references were replaced in the bytes [begin, end) of data().
     std::size_t countReplacedIn (std::size_t begin, std::size_t end) const
     {
-        const auto byOffset = [] (const Substitution& s, std::size_t o) { return s.offset < o; };
-        const auto first = std::lower_bound (substitutions.begin(), substitutions.end(), begin, byOffset);
-        const auto last = std::lower_bound (substitutions.begin(), substitutions.end(), end, byOffset);
-        return static_cast<std::size_t> (last - first);
+        return static_cast<std::size_t> (firstAtOrAfter (end) - firstAtOrAfter (begin));
     }
 
     // The offset in the original bytes of an offset of data() that lies outside every replaced
     // reference.
     std::size_t originalOffset (std::size_t offset) const
     {
-        const auto after = std::lower_bound (substitutions.begin(), substitutions.end(), offset,
-                                             [] (const Substitution& s, std::size_t o) { return s.offset < o; });
+        const auto after = firstAtOrAfter (offset);
         if (after == substitutions.begin())
             return offset;
 
@@ -155,11 +149,15 @@ private:
         std::size_t extraBytesBefore; // what the earlier replacements added
     };
 
+    std::vector<Substitution>::const_iterator firstAtOrAfter (std::size_t offset) const
+    {
+        return std::lower_bound (substitutions.begin(), substitutions.end(), offset,
+                                 [] (const Substitution& s, std::size_t o) { return s.offset < o; });
+    }
+
     const char* original;
     std::size_t originalSize;
     std::string replaced;
-    std::size_t copiedUpTo = 0;
-    std::size_t extraBytes = 0;
     std::vector<Substitution> substitutions;
 };
 
@@ -273,13 +271,7 @@ private:
         if (standInsInTag != replacedInTag)
             return refuse();
 
-        auto* added = element.get();
-        if (openElements.empty())
-            root = std::move (element);
-        else
-            openElements.back()->addChildElement (element.release());
-
-        openElements.push_back (added);
+        openElements.push_back ({ std::move (element), {} });
     }
 
     void endElement()
@@ -288,7 +280,18 @@ private:
             return;
 
         addPendingText (true);
+
+        // The framework appends a child by walking all its siblings; put in front, in reverse,
+        // a whole element's children cost no more than their number.
+        auto closed = std::move (openElements.back());
         openElements.pop_back();
+        for (auto child = closed.children.rbegin(); child != closed.children.rend(); ++child)
+            closed.element->prependChildElement (child->release());
+
+        if (openElements.empty())
+            root = std::move (closed.element);
+        else
+            openElements.back().children.push_back (std::move (closed.element));
     }
 
     void addCharacters (const XML_Char* characters, std::size_t length)
@@ -336,21 +339,23 @@ private:
         const auto begin = document.originalOffset (cdataStart);
         const auto end = document.originalOffset (eventOffset());
         const auto* bytes = document.originalBytes() + begin;
-        openElements.back()->addTextElement (juce::String::fromUTF8 (bytes, static_cast<int> (end - begin)));
+        addChild (juce::XmlElement::createTextElement (juce::String::fromUTF8 (bytes, static_cast<int> (end - begin))));
     }
 
     // The text read since the last markup, as a text element of the open element.
     void addPendingText (bool atEndTag)
     {
-        if (pendingText.empty())
+        if (pendingText.empty() || openElements.empty())
             return;
 
         const bool keep = ! isWhitespaceOnly (pendingText) || (atEndTag && layoutText == LayoutText::keepBeforeEndTags);
         if (keep)
-            openElements.back()->addTextElement (juce::String::fromUTF8 (pendingText.data(), static_cast<int> (pendingText.size())));
+            addChild (juce::XmlElement::createTextElement (juce::String::fromUTF8 (pendingText.data(), static_cast<int> (pendingText.size()))));
 
         pendingText.clear();
     }
+
+    void addChild (juce::XmlElement* child) { openElements.back().children.emplace_back (child); }
 
     // Turns the stand-ins in a value back into their control characters; returns how many.
     static std::size_t restoreStandIns (std::string& value)
@@ -382,8 +387,15 @@ private:
     XML_Parser parser;
     bool refused = false;
 
+    // An element that has begun and not ended, with the children read so far.
+    struct OpenElement
+    {
+        std::unique_ptr<juce::XmlElement> element;
+        std::vector<std::unique_ptr<juce::XmlElement>> children;
+    };
+
     std::unique_ptr<juce::XmlElement> root;
-    std::vector<juce::XmlElement*> openElements;
+    std::vector<OpenElement> openElements;
     std::string pendingText;
     bool inCdata = false;
     std::size_t cdataStart = 0;
