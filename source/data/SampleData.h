@@ -140,9 +140,10 @@ public:
 
     // Appends the sample as a WAV file (16-bit integer PCM at the sample's rate, LIST INFO with
     // "IART" = author and "COMM" = comment) to the stream. All length frames are written; PCM
-    // bytes missing at the end count as 0; a WAV file holds at most 2^30 frames of them. Written
-    // piece by piece, so nothing is allocated from the length alone. False (nothing appended) for
-    // a format other than 16-bit integer PCM, which the system never makes.
+    // bytes missing at the end count as 0 (as in the data dump, a last odd byte is the low byte of
+    // one more value); a WAV file holds at most 2^30 frames of them. Written piece by piece, so
+    // nothing is allocated from the length alone. False (nothing appended) for a format other
+    // than 16-bit integer PCM, which the system never makes.
     bool writeWav (juce::MemoryOutputStream& stream) const;
 
     std::unique_ptr<data::SerializedData> serialize() const override;

@@ -35,7 +35,17 @@ bool SampleData::writeWav (juce::MemoryOutputStream& stream) const
         // 16-bit values go in as left-justified integers: the writer keeps their upper 16 bits
         // exactly, where its floating-point path would round positive values one step down.
         const auto numFrames = std::min<uint64_t> (information.getLength(), maxWavFrames);
+
+        // As in the sample data dump, a byte missing at the end counts as 0: a last odd byte is
+        // the low byte of one more value.
         const auto valuesHeld = pcm.getNumValues16();
+        const auto valueAt = [this, valuesHeld] (uint64_t index) -> int {
+            if (index < valuesHeld)
+                return pcm.getValue16 (static_cast<size_t> (index));
+            if (index == valuesHeld && pcm.getSize() % 2 == 1)
+                return pcm.getData()[pcm.getSize() - 1];
+            return 0;
+        };
         std::vector<std::vector<int>> channels (numChannels, std::vector<int> (framesPerPiece));
         std::vector<const int*> channelPointers;
         for (auto& channel : channels)
@@ -50,8 +60,7 @@ bool SampleData::writeWav (juce::MemoryOutputStream& stream) const
                 for (size_t c = 0; c < numChannels; ++c)
                 {
                     const auto index = (start + static_cast<uint64_t> (i)) * numChannels + c;
-                    const int value = index < valuesHeld ? pcm.getValue16 (static_cast<size_t> (index)) : 0;
-                    channels[c][static_cast<size_t> (i)] = static_cast<int> (static_cast<uint32_t> (value) << 16);
+                    channels[c][static_cast<size_t> (i)] = static_cast<int> (static_cast<uint32_t> (valueAt (index)) << 16);
                 }
             }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/DownmixChoice.h"
+#include "file/DownmixChoice.h"
 
 namespace x58064_file
 {

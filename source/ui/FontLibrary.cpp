@@ -45,6 +45,23 @@ void FontLibrary::setTypefaceName (const juce::String& name)
     defaultFont = juce::Font (name, "Regular", sizeSteps[2]);
 }
 
+juce::String chooseLatinTypeface (const juce::StringArray& installedFamilies)
+{
+    // In order of preference.
+    const char* const latinFamilies[] = { "Nimbus Sans", "Liberation Sans", "Arimo", "FreeSans", "DejaVu Sans", "Noto Sans" };
+
+    for (const char* family : latinFamilies)
+        if (installedFamilies.contains (family))
+            return family;
+
+    return juce::Font::getDefaultSansSerifFontName();
+}
+
+juce::String latinTypeface()
+{
+    return chooseLatinTypeface (juce::Font::findAllTypefaceNames());
+}
+
 void FontLibrary::reportMissing (const juce::String& key)
 {
     std::printf ("Font not found: %s\n", key.toRawUTF8());

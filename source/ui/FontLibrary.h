@@ -57,4 +57,14 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (FontLibrary)
 };
+
+// The typeface English texts get among the installed families: one with narrow letters (Nimbus
+// Sans, which the set-up script installs, comes first), since the dialogs' fixed layouts leave no
+// more room. With none of them installed, the framework's default sans-serif face, which always
+// exists.
+juce::String chooseLatinTypeface (const juce::StringArray& installedFamilies);
+
+// chooseLatinTypeface among the families installed here, for fixed English texts that should look
+// the same in every language.
+juce::String latinTypeface();
 } // namespace ui

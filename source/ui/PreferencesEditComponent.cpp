@@ -42,9 +42,7 @@ PreferencesEditComponent::PreferencesEditComponent (ui::MidiPortNameSource& port
         group->setColour (juce::GroupComponent::textColourId, juce::Colour (0xff999999));
     }
     place (miscGroup, 8, 144, 520, 185);
-    miscGroup.setText ("Misc.");
     place (midiGroup, 8, 8, 520, 136);
-    midiGroup.setText ("MIDI ports");
 
     for (auto* list : { &midiInList, &midiOutList, &stereoList })
     {
@@ -55,29 +53,21 @@ PreferencesEditComponent::PreferencesEditComponent (ui::MidiPortNameSource& port
     place (midiOutList, 120, 96, 376, 24);
 
     place (manualPortsToggle, 32, 32, 456, 24);
-    manualPortsToggle.setButtonText ("Specify MIDI ports manually");
     place (autoReceiveToggle, 32, 168, 464, 24);
-    autoReceiveToggle.setButtonText ("Receive library data automatically");
     place (writeWarningToggle, 32, 192, 472, 24);
-    writeWarningToggle.setButtonText ("Warn before writing data");
 
     for (auto* label : { &midiInLabel, &midiOutLabel, &listSizeLabel, &listSizeValueLabel, &stereoLabel })
         ui::styleDialogLabel (*label);
     place (midiInLabel, 32, 64, 80, 24);
-    midiInLabel.setText ("MIDI IN", juce::dontSendNotification);
     place (midiOutLabel, 32, 96, 80, 24);
-    midiOutLabel.setText ("MIDI OUT", juce::dontSendNotification);
 
     for (auto* button : { &cancelButton, &okButton })
     {
         ui::styleDialogButton (*button);
         addAndMakeVisible (*button);
     }
-    cancelButton.setButtonText ("Cancel");
-    okButton.setButtonText ("OK");
 
     place (listSizeLabel, 48, 285, 160, 24);
-    listSizeLabel.setText ("List font size", juce::dontSendNotification);
     place (listSizeSlider, 216, 285, 184, 24);
     listSizeSlider.setRange (0.0, 4.0, 1.0);
     listSizeSlider.setSliderStyle (juce::Slider::LinearHorizontal);
@@ -90,9 +80,7 @@ PreferencesEditComponent::PreferencesEditComponent (ui::MidiPortNameSource& port
 
     place (stereoList, 223, 253, 150, 24);
     place (stereoLabel, 49, 252, 150, 24);
-    stereoLabel.setText ("Stereo - Mono conversion", juce::dontSendNotification);
     place (downsamplingWarningToggle, 32, 216, 232, 24);
-    downsamplingWarningToggle.setButtonText ("Warn before downsampling");
 
     juce::Button* const listenedButtons[] = { &manualPortsToggle, &autoReceiveToggle, &writeWarningToggle,
                                                &downsamplingWarningToggle, &cancelButton, &okButton };
@@ -100,7 +88,7 @@ PreferencesEditComponent::PreferencesEditComponent (ui::MidiPortNameSource& port
         button->addListener (this);
     listSizeSlider.addListener (this);
 
-    // The localised texts, once every control exists.
+    // The texts, in the user-interface language.
     miscGroup.setText (CQLXResource::GetLocalizableString ("PreferencesDialogGroupOther"));
     midiGroup.setText (CQLXResource::GetLocalizableString ("PreferencesDialogGroupMidiPort"));
     manualPortsToggle.setButtonText (CQLXResource::GetLocalizableString ("PreferencesDialogMidiPortManualSetting"));

@@ -1,9 +1,9 @@
 #include "ui/PresetInformationEditComponent.h"
 
 #include "application/CQLXResource.h"
-#include "application/UiSetup.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogRunner.h"
+#include "ui/FontLibrary.h"
 #include "ui/ModalDialogState.h"
 
 namespace
@@ -16,7 +16,7 @@ PresetInformationEditComponent::PresetInformationEditComponent()
     const char* const labelTexts[] = { "data ID", "display name", "author", "date", "copyright",
                                        "version", "Program       1  ~", "Sample       0  ~" };
 
-    const auto latinFace = x58064_application::latinTypeface();
+    const auto latinFace = ui::latinTypeface();
 
     for (int row = 0; row < 8; ++row)
     {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "file/DownmixChoice.h"
 #include "ui/DefaultLookAndFeel.h"
-#include "ui/DownmixChoice.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -5,6 +5,7 @@
 #include "application/LastSavedFileStatus.h"
 
 #include "support/MessagePump.h"
+#include "support/SharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,13 @@
 
 namespace testsupport
 {
-// Starts every test with a fresh undo history, a clear edited flag and an untitled library.
+// Starts and ends every test with a fresh undo history, a clear edited flag and an untitled
+// library (and everything else shared fresh too).
 struct DocumentStateFixture : ::testing::Test
 {
-    void SetUp() override { resetDocumentState(); }
-    void TearDown() override { resetDocumentState(); }
+    void SetUp() override { resetSharedStateForTesting(); }
+    void TearDown() override { resetSharedStateForTesting(); }
 
-    static void resetDocumentState()
-    {
-        application::ApplicationUndoManager::resetInstanceForTesting();
-        application::DataEditStatus::resetInstanceForTesting();
-        application::LastSavedFileStatus::resetInstanceForTesting();
-    }
 
     static application::ApplicationUndoManager& undoManager() { return *application::ApplicationUndoManager::getInstance(); }
     static application::DataEditStatus& editStatus() { return *application::DataEditStatus::getInstance(); }

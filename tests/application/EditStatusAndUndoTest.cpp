@@ -94,7 +94,7 @@ TEST_F (EditStatusTest, FlagTellsWhetherTheLibraryDiffersFromTheSavedState)
 
     for (const auto& c : cases)
     {
-        resetDocumentState();
+        testsupport::resetSharedStateForTesting();
         for (const char* step = c.steps; *step != 0; ++step)
             apply (*step);
         EXPECT_EQ (isEdited(), c.edited) << "steps \"" << c.steps << "\": " << c.why;
@@ -115,7 +115,7 @@ TEST_F (EditStatusTest, SavedStateTrimmedOutOfTheHistoryIsGone)
     EXPECT_EQ (library, 2);
     EXPECT_TRUE (isEdited()); // the oldest state left is not the saved one
 
-    resetDocumentState();
+    testsupport::resetSharedStateForTesting();
     library = 0;
     nextValue = 1;
     undoManager().setMaxNumberOfStoredUnits (25, 2);

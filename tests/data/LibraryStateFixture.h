@@ -1,10 +1,10 @@
 #pragma once
 
+#include "application/CurrentData.h"
 #include "application/DocumentStateFixture.h"
-#include "data/CurrentData.h"
+#include "application/SelectionStatus.h"
 #include "data/DataCenter.h"
 #include "data/DataChangeBroadcasters.h"
-#include "ui/SelectionStatus.h"
 
 namespace testsupport
 {
@@ -16,12 +16,7 @@ struct LibraryStateFixture : DocumentStateFixture
 
     static void resetLibraryState()
     {
-        x58064_data::CurrentProgramData::resetInstanceForTesting();
-        x58064_data::CurrentSampleData::resetInstanceForTesting();
-        ui::SelectedProgramStatus::resetInstanceForTesting();
-        ui::SelectedSampleStatus::resetInstanceForTesting();
-        x58064_data::DataCenter::resetInstanceForTesting();
-        resetDocumentState();
+        resetSharedStateForTesting();
         pumpMessages(); // nothing left over for the next test
     }
 

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "support/Bytes.h"
+
 #include <cstdint>
-#include <vector>
 
 // Builds serialised blocks by hand, independently of the code under test, for golden and
 // hostile inputs of the sectioned binary format.
 namespace testsupport
 {
-using Bytes = std::vector<uint8_t>;
-
 inline Bytes operator+ (Bytes left, const Bytes& right)
 {
     left.insert (left.end(), right.begin(), right.end());

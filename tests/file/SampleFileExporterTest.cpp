@@ -94,17 +94,39 @@ TEST_F (SampleFileExporterTest, RoundTripKeepsValuesAuthorAndComment)
     EXPECT_EQ (imported.information.getName(), "out");
 }
 
+// The frames the length names, from the PCM there is: a missing byte counts as 0, as in the
+// sample data dump, so a last odd byte is the low byte of one more value.
 TEST_F (SampleFileExporterTest, MissingPcmAtTheEndIsWrittenAsSilence)
 {
-    auto sample = makeSample ({ 100, 200 });
-    sample.information.setLength (5);
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> pcm;
+        uint32_t length;
+        std::vector<uint8_t> data;
+    };
+    const Case cases[] {
+        { "three values missing", { 100, 0, 200, 0 }, 5, { 100, 0, 200, 0, 0, 0, 0, 0, 0, 0 } },
+        { "a last odd byte", { 100, 0, 200, 0, 0x7B }, 3, { 100, 0, 200, 0, 0x7B, 0 } },
+        { "a last odd byte with its top bit", { 100, 0, 200, 0, 0xF0 }, 3, { 100, 0, 200, 0, 0xF0, 0 } },
+        { "a last odd byte and one value missing", { 1, 2, 0x7B }, 3, { 1, 2, 0x7B, 0, 0, 0 } },
+        { "a last odd byte beyond the length", { 1, 2, 0x7B }, 1, { 1, 2 } },
+    };
 
-    juce::MemoryOutputStream wav;
-    ASSERT_TRUE (sample.writeWav (wav));
-    const auto* bytes = static_cast<const uint8_t*> (wav.getData());
-    const uint8_t expectedData[] = { 'd', 'a', 't', 'a', 10, 0, 0, 0, 100, 0, 200, 0, 0, 0, 0, 0, 0, 0 };
-    ASSERT_GE (wav.getDataSize(), sizeof (expectedData));
-    EXPECT_EQ (std::memcmp (bytes + wav.getDataSize() - sizeof (expectedData), expectedData, sizeof (expectedData)), 0);
+    for (const auto& c : cases)
+    {
+        x58064_data::SampleData sample;
+        sample.pcm.replace (c.pcm.data(), c.pcm.size());
+        sample.information.setLength (c.length);
+
+        juce::MemoryOutputStream wav;
+        ASSERT_TRUE (sample.writeWav (wav)) << c.name;
+        std::vector<uint8_t> expected { 'd', 'a', 't', 'a', uint8_t (c.data.size()), 0, 0, 0 };
+        expected.insert (expected.end(), c.data.begin(), c.data.end());
+        ASSERT_GE (wav.getDataSize(), expected.size()) << c.name;
+        const auto* end = static_cast<const uint8_t*> (wav.getData()) + wav.getDataSize();
+        EXPECT_EQ (std::vector<uint8_t> (end - expected.size(), end), expected) << c.name;
+    }
 }
 
 TEST_F (SampleFileExporterTest, WriteWavAppendsToWhatTheStreamHolds)

@@ -1,4 +1,5 @@
 #include "file/ToneDrafterLibraryDataImporter.h"
+#include "support/Bytes.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@ namespace
 using x58064_data::LibraryData;
 using x58064_file::ToneDrafterLibraryDataImporter;
 
-using Bytes = std::vector<uint8_t>;
+using testsupport::Bytes;
+using testsupport::join;
 
 /** A section as the older editor wrote it: 32-byte header (tag of up to 8 bytes, header size 32,
     data size, three zero words, count, reserved, four 0xFF bytes) and the body. */
@@ -30,14 +32,6 @@ Bytes section (const std::string& tag, uint32_t count, const Bytes& body, int64_
     }
     bytes.insert (bytes.end(), body.begin(), body.end());
     return bytes;
-}
-
-Bytes join (const std::vector<Bytes>& parts)
-{
-    Bytes all;
-    for (const auto& part : parts)
-        all.insert (all.end(), part.begin(), part.end());
-    return all;
 }
 
 Bytes field (const std::string& text, size_t size)

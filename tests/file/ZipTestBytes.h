@@ -1,10 +1,11 @@
 #pragma once
 
+#include "support/Bytes.h"
+
 #include <juce_core/juce_core.h>
 #include <zlib.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -12,55 +13,15 @@
 namespace ziptest
 {
 
-using Bytes = std::vector<std::uint8_t>;
-
-inline Bytes le16 (unsigned value)
-{
-    return { std::uint8_t (value), std::uint8_t (value >> 8) };
-}
-
-inline Bytes le32 (std::uint32_t value)
-{
-    return { std::uint8_t (value), std::uint8_t (value >> 8), std::uint8_t (value >> 16), std::uint8_t (value >> 24) };
-}
-
-inline Bytes ascii (const std::string& text)
-{
-    return { text.begin(), text.end() };
-}
-
-inline Bytes join (std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-
-    for (const auto& part : parts)
-        all.insert (all.end(), part.begin(), part.end());
-
-    return all;
-}
-
-inline Bytes toBytes (const juce::MemoryBlock& block)
-{
-    const auto* data = static_cast<const std::uint8_t*> (block.getData());
-    return { data, data + block.getSize() };
-}
-
-inline juce::MemoryBlock toBlock (const Bytes& bytes)
-{
-    return { bytes.data(), bytes.size() };
-}
-
-inline void patch16 (Bytes& bytes, std::size_t offset, unsigned value)
-{
-    bytes[offset] = std::uint8_t (value);
-    bytes[offset + 1] = std::uint8_t (value >> 8);
-}
-
-inline void patch32 (Bytes& bytes, std::size_t offset, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + std::size_t (i)] = std::uint8_t (value >> (8 * i));
-}
+using testsupport::ascii;
+using testsupport::Bytes;
+using testsupport::join;
+using testsupport::le16;
+using testsupport::le32;
+using testsupport::patch16;
+using testsupport::patch32;
+using testsupport::toBlock;
+using testsupport::toBytes;
 
 inline std::uint32_t crcOf (const Bytes& bytes)
 {

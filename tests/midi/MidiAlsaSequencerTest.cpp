@@ -1,7 +1,8 @@
-#include "MidiTestSupport.h"
+#include "support/MidiTestSupport.h"
 
 #include "midi/InstrumentIdentity.h"
 #include "platform/midi/AlsaSequencerLogic.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 
@@ -387,3 +388,7 @@ TEST (MidiAlsaDriver, RefusesADeviceItDoesNotKnow)
     EXPECT_EQ (driver->openOutput ({ "Nothing", "not-a-port" }), nullptr);
 }
 } // namespace
+
+// These suites also run under ThreadSanitizer.
+ALSO_UNDER_THREAD_SANITIZER (MidiAlsaDriver);
+ALSO_UNDER_THREAD_SANITIZER (MidiAlsaSequencer);

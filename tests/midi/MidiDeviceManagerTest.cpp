@@ -1,7 +1,8 @@
-#include "MidiTestSupport.h"
+#include "support/MidiTestSupport.h"
 
 #include "midi/InstrumentIdentity.h"
 #include "midi/MidiDeviceManager.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 
@@ -441,3 +442,10 @@ TEST_F (MidiInstrumentSearchReplug, ADeviceOfTheSameNamePluggedInAfterTheSearchD
     EXPECT_EQ (twin.getNumConnections(), 0);
 }
 } // namespace
+
+// These suites also run under ThreadSanitizer.
+ALSO_UNDER_THREAD_SANITIZER (MidiDeviceManagerSingleton);
+ALSO_UNDER_THREAD_SANITIZER (MidiInstrumentSearch);
+ALSO_UNDER_THREAD_SANITIZER (MidiInstrumentSearchReplies);
+ALSO_UNDER_THREAD_SANITIZER (MidiInstrumentSearchReplug);
+ALSO_UNDER_THREAD_SANITIZER (MidiManualPorts);

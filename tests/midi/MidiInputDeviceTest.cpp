@@ -1,6 +1,7 @@
-#include "MidiTestSupport.h"
+#include "support/MidiTestSupport.h"
 
 #include "platform/midi/MidiInputDevice.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 
@@ -193,3 +194,7 @@ TEST (MidiInputDevice, OpeningAnUnknownDeviceFails)
     EXPECT_EQ (input, nullptr);
 }
 } // namespace
+
+// These suites also run under ThreadSanitizer.
+ALSO_UNDER_THREAD_SANITIZER (MidiInputDevice);
+ALSO_UNDER_THREAD_SANITIZER (MidiInputDeviceStream);

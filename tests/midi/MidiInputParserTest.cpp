@@ -1,4 +1,6 @@
 #include "midi/MidiInputParser.h"
+#include "support/Bytes.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 
@@ -7,21 +9,8 @@
 
 namespace
 {
-using Bytes = std::vector<std::uint8_t>;
-
-std::string hex (const std::uint8_t* bytes, std::size_t count)
-{
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        static const char digits[] = "0123456789ABCDEF";
-        if (i > 0)
-            text += ' ';
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 15];
-    }
-    return text;
-}
+using testsupport::Bytes;
+using testsupport::hex;
 
 // Writes every call down as one line: "short 90 40 7F", "data 3", "sysex F0 01 F7".
 class Recorder final : public midi::MidiInputParser::Receiver
@@ -126,3 +115,7 @@ TEST (MidiInputParser, ResetForgetsAnUnfinishedMessage)
     EXPECT_EQ (recorder.calls, (std::vector<std::string> { "data 2", "short F7" }));
 }
 } // namespace
+
+// These suites also run under ThreadSanitizer.
+ALSO_UNDER_THREAD_SANITIZER (MidiInputParser);
+ALSO_UNDER_THREAD_SANITIZER (MidiInputParserTable);

@@ -1,4 +1,5 @@
-#include "MidiTestSupport.h"
+#include "support/MidiTestSupport.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 
@@ -288,3 +289,9 @@ TEST (MidiMessageQueue, HandsMessagesOverInOrder)
     EXPECT_EQ (taken.GetData1(), 0x01);
 }
 } // namespace
+
+// These suites also run under ThreadSanitizer.
+ALSO_UNDER_THREAD_SANITIZER (MidiMessage);
+ALSO_UNDER_THREAD_SANITIZER (MidiMessageQueue);
+ALSO_UNDER_THREAD_SANITIZER (MidiPortLayer);
+ALSO_UNDER_THREAD_SANITIZER (MidiPortLayerLifetime);

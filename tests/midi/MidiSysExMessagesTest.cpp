@@ -1,8 +1,9 @@
-#include "MidiTestSupport.h"
+#include "support/MidiTestSupport.h"
 
 #include "data/ProgramData.h"
 #include "data/SampleData.h"
 #include "midi/SysExMessages.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 
@@ -314,3 +315,9 @@ TEST (MidiSysExAnalyzer, DumpNumberIsReadWithoutUnpacking)
     EXPECT_EQ (numberOf (makerMessage ({ 0x4E, 0x48 })), -1) << "too short for a sample number";
 }
 } // namespace
+
+// These suites also run under ThreadSanitizer.
+ALSO_UNDER_THREAD_SANITIZER (MidiSysExAnalyzer);
+ALSO_UNDER_THREAD_SANITIZER (MidiSysExBuilders);
+ALSO_UNDER_THREAD_SANITIZER (MidiSysExPackedSize);
+ALSO_UNDER_THREAD_SANITIZER (MidiSysExPacking);

@@ -1,7 +1,8 @@
-#include "MidiTestSupport.h"
+#include "support/MidiTestSupport.h"
 
 #include "midi/MidiCommunicationTasks.h"
 #include "support/InstrumentOnBus.h"
+#include "support/ThreadSanitizerSuites.h"
 
 
 #include <gtest/gtest.h>
@@ -483,3 +484,12 @@ TEST (MidiTaskLifetime, ATaskDestroyedWhileRepliesArriveIsNotCalledAgain)
     EXPECT_EQ (world.instrument.getNumMessagesHeard(), 10);
 }
 } // namespace
+
+// These suites also run under ThreadSanitizer.
+ALSO_UNDER_THREAD_SANITIZER (MidiTaskDeviceInquiry);
+ALSO_UNDER_THREAD_SANITIZER (MidiTaskLifetime);
+ALSO_UNDER_THREAD_SANITIZER (MidiTaskReplies);
+ALSO_UNDER_THREAD_SANITIZER (MidiTaskResend);
+ALSO_UNDER_THREAD_SANITIZER (MidiTaskStaleReplies);
+ALSO_UNDER_THREAD_SANITIZER (MidiTaskTransfers);
+ALSO_UNDER_THREAD_SANITIZER (MidiTaskWait);

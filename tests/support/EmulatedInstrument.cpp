@@ -44,35 +44,34 @@ std::uint32_t EmulatedInstrument::blocksFor (std::uint32_t length)
 // their top bits (byte k's in bit k), then the bytes without them.
 EmulatedInstrument::Bytes EmulatedInstrument::pack7 (const std::uint8_t* data, std::size_t count, bool garble)
 {
-    Bytes packed;
+    Bytes packed (count + (count + 6) / 7);
+    auto* out = packed.data();
     for (std::size_t start = 0; start < count; start += 7)
     {
-        const auto lead = packed.size();
-        packed.push_back (0);
+        auto& lead = *out++;
         for (std::size_t k = 0; k < 7 && start + k < count; ++k)
         {
             const auto byte = data[start + k];
-            if (byte & 0x80)
-                packed[lead] |= static_cast<std::uint8_t> (1u << k);
-            packed.push_back (byte & 0x7F);
+            lead = static_cast<std::uint8_t> (lead | ((byte >> 7) << k));
+            *out++ = byte & 0x7F;
         }
         if (garble)
-            packed[lead] = 0;
+            lead = 0;
     }
     return packed;
 }
 
 EmulatedInstrument::Bytes EmulatedInstrument::unpack7 (const std::uint8_t* packed, std::size_t packedCount, std::size_t count)
 {
-    Bytes data;
-    data.reserve (count);
-    std::size_t position = 0;
-    while (data.size() < count && position < packedCount)
+    Bytes data (count);
+    std::size_t unpacked = 0, position = 0;
+    while (unpacked < count && position < packedCount)
     {
         const auto lead = packed[position++];
-        for (int k = 0; k < 7 && data.size() < count && position < packedCount; ++k)
-            data.push_back (static_cast<std::uint8_t> (packed[position++] | (((lead >> k) & 1) << 7)));
+        for (int k = 0; k < 7 && unpacked < count && position < packedCount; ++k)
+            data[unpacked++] = static_cast<std::uint8_t> (packed[position++] | (((lead >> k) & 1) << 7));
     }
+    data.resize (unpacked);
     return data;
 }
 
@@ -161,10 +160,18 @@ void EmulatedInstrument::heard (const std::uint8_t* bytes, std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
     {
         const auto byte = bytes[i];
-        if (byte == 0xF0)
+        if (byte < 0x80)
+        {
+            // A run of data bytes at once.
+            auto end = i + 1;
+            while (end < count && bytes[end] < 0x80)
+                ++end;
+            if (! partial.empty())
+                partial.insert (partial.end(), bytes + i, bytes + end);
+            i = end - 1;
+        }
+        else if (byte == 0xF0)
             partial.assign (1, byte);
-        else if (! partial.empty() && byte < 0x80)
-            partial.push_back (byte);
         else if (! partial.empty() && byte == 0xF7)
         {
             partial.push_back (byte);

@@ -2,6 +2,7 @@
 
 #include "platform/midi/Clock.h"
 #include "platform/midi/VirtualMidiBus.h"
+#include "support/Bytes.h"
 
 #include <array>
 #include <condition_variable>
@@ -28,7 +29,7 @@ namespace testsupport
 class EmulatedInstrument
 {
 public:
-    using Bytes = std::vector<std::uint8_t>;
+    using Bytes = testsupport::Bytes;
 
     static constexpr int numPrograms = 16;
     static constexpr int numSamples = 200;

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "application/PreferencesData.h"
-#include "ui/ModalDialogState.h"
+#include "support/SharedState.h"
 
 #include <gtest/gtest.h>
 
 namespace testsupport
 {
 // Each test starts with empty preferences (the test run keeps them in a temporary configuration
-// folder) and no modal dialog open, and leaves nothing behind.
+// folder), no modal dialog open and everything else shared fresh, and leaves nothing behind.
 class FreshPreferencesTest : public ::testing::Test
 {
 protected:
@@ -26,10 +26,6 @@ protected:
     }
 
 private:
-    static void clear()
-    {
-        clearPreferences();
-        ui::ModalDialogState::resetInstanceForTesting();
-    }
+    static void clear() { resetSharedStateForTesting(); }
 };
 } // namespace testsupport

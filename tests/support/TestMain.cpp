@@ -1,9 +1,12 @@
 #include "application/CQLXResource.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 
 // Every test runs with JUCE initialised and this thread as the message thread, so asynchronous
 // updates can be delivered by pumping the message loop (see MessagePump.h). The texts of the user
@@ -12,11 +15,27 @@
 // the user's own preferences.
 int main (int argc, char** argv)
 {
+    // For tests/LabelTsanTests.cmake, which labels the tests of these suites.
+    if (argc == 2 && std::strcmp (argv[1], "--list-thread-sanitizer-suites") == 0)
+    {
+        for (const auto& suite : testsupport::threadSanitizerSuites())
+            std::cout << suite << '\n';
+        return 0;
+    }
+
     ::testing::InitGoogleTest (&argc, argv);
 
-    const auto configFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("librarian-tests-config", {}, false);
-    configFolder.createDirectory();
+    // Made by mkdtemp: test processes running side by side each get a folder of their own.
+    auto folderTemplate = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("librarian-tests-config-XXXXXX")
+                              .getFullPathName()
+                              .toStdString();
+    if (mkdtemp (folderTemplate.data()) == nullptr)
+    {
+        std::cerr << "cannot create a configuration folder for the tests\n";
+        return 1;
+    }
+    const juce::File configFolder (folderTemplate);
     setenv ("XDG_CONFIG_HOME", configFolder.getFullPathName().toRawUTF8(), 1);
 
     int result = 0;

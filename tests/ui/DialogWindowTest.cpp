@@ -5,6 +5,7 @@
 #include "support/XErrorHandling.h"
 #include "ui/AboutComponent.h"
 #include "ui/AlertDialog.h"
+#include "ui/ModalDialogState.h"
 #include "ui/PreferencesEditComponent.h"
 #include "ui/PresetInformationEditComponent.h"
 #include "ui/WarningDialogs.h"

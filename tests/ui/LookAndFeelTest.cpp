@@ -1,6 +1,7 @@
+#include "app/UiSetup.h"
 #include "application/CurrentLanguageModel.h"
-#include "application/UiSetup.h"
 #include "support/ImageInspection.h"
+#include "support/SharedState.h"
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/FontLibrary.h"
 #include "ui/ImageTextButton.h"
@@ -96,7 +97,7 @@ TEST (TabBarButtonLookAndFeel, TheCurrentSamplesTabIsDrawnFromItsFrontPicture)
 class MenuBarTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { x58064_application::CurrentLanguageModel::resetInstanceForTesting(); }
+    void TearDown() override { testsupport::resetSharedStateForTesting(); }
 };
 
 TEST_F (MenuBarTest, TheFirstItemIsWiderInJapanese)

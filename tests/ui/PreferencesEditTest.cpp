@@ -3,6 +3,7 @@
 #include "platform/midi/VirtualMidiBus.h"
 #include "support/DialogTestHost.h"
 #include "support/FreshPreferences.h"
+#include "ui/ModalDialogState.h"
 #include "ui/PreferencesEditComponent.h"
 
 #include <gtest/gtest.h>

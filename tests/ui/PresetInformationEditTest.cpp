@@ -1,4 +1,5 @@
 #include "support/DialogTestHost.h"
+#include "support/SharedState.h"
 #include "support/XErrorHandling.h"
 #include "ui/ModalDialogState.h"
 #include "ui/PresetInformationEditComponent.h"
@@ -15,8 +16,8 @@ using testsupport::ScriptedDialogRunner;
 class PresetInformationEditTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ui::ModalDialogState::resetInstanceForTesting(); }
-    void TearDown() override { ui::ModalDialogState::resetInstanceForTesting(); }
+    void SetUp() override { testsupport::resetSharedStateForTesting(); }
+    void TearDown() override { testsupport::resetSharedStateForTesting(); }
 };
 
 TEST_F (PresetInformationEditTest, OkWithoutChangesGivesEmptyTextsAndTheSmallestCounts)

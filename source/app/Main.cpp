@@ -1,0 +1,40 @@
+#include "application/CQLXResource.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+class PlaceholderWindow final : public juce::DocumentWindow
+{
+public:
+    explicit PlaceholderWindow (const juce::String& title)
+        : DocumentWindow (title, juce::Colour (0xff111111), DocumentWindow::minimiseButton | DocumentWindow::closeButton)
+    {
+        setUsingNativeTitleBar (true);
+        centreWithSize (960, 640);
+        setVisible (true);
+    }
+
+    void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
+};
+} // namespace
+
+class LibrarianApplication final : public juce::JUCEApplication
+{
+public:
+    // The localised texts come first: they are loaded on this thread before any other thread
+    // starts, and every thread may look them up from then on.
+    LibrarianApplication() { CQLXResource::getInstance(); }
+
+    const juce::String getApplicationName() override { return JUCE_APPLICATION_NAME_STRING; }
+    const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
+    bool moreThanOneInstanceAllowed() override { return false; }
+
+    void initialise (const juce::String&) override { window = std::make_unique<PlaceholderWindow> (getApplicationName()); }
+    void shutdown() override { window.reset(); }
+
+private:
+    std::unique_ptr<PlaceholderWindow> window;
+};
+
+START_JUCE_APPLICATION (LibrarianApplication)

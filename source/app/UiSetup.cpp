@@ -1,0 +1,158 @@
+#include "app/UiSetup.h"
+
+#include "application/CQLXResource.h"
+#include "application/CurrentLanguageModel.h"
+#include "application/DebugModeModel.h"
+#include "ui/FontLibrary.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace x58064_application
+{
+namespace
+{
+// In order of preference. The Japanese families are those Debian installs as .ttf or .otf. The
+// proportional IPA face comes after the fixed-width one: the framework spaces its Latin letters
+// badly at small sizes.
+const char* const japaneseFamilies[] = { "IPAGothic", "IPAexGothic", "IPAPGothic", "TakaoGothic",
+                                         "VL Gothic", "Noto Sans JP", "Droid Sans Fallback" };
+
+template <size_t count>
+juce::String firstInstalled (const juce::StringArray& installed, const char* const (&wanted)[count])
+{
+    for (const char* family : wanted)
+        if (installed.contains (family))
+            return family;
+    return {};
+}
+
+struct FontTableEntry
+{
+    const char* key;
+    size_t sizeStep; // index into ui::FontLibrary::sizeSteps
+};
+
+// Heights 12 (step 0), 16 (step 2), 18 (step 3) and 20 (step 4), the same in both languages.
+const FontTableEntry fontTable[] = {
+    { "Default", 2 },
+    { "ProgramListNumber", 2 },
+    { "ProgramListName", 3 },
+    { "PresetListItemPresetData", 2 },
+    { "PresetListItemProgram", 2 },
+    { "MidiCommunicationDialogStatus", 3 },
+    { "MidiCommunicationDialogDetail", 2 },
+    { "HeaderModeButton", 0 },
+    { "HeaderDisplay", 4 },
+    { "TabBarButton", 0 },
+    { "PopupMenu", 2 },
+    { "TextButton", 2 },
+    { "ImageTextButton", 2 },
+    { "Label", 2 },
+    { "AlertWindow", 2 },
+    { "AlertWindowTitle", 3 },
+    { "AlertWindowMessage", 2 },
+    { "TabButton", 3 },
+    { "DialogText", 4 },
+};
+
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
+}
+} // namespace
+
+void chooseUiLanguage()
+{
+    auto* model = CurrentLanguageModel::getInstance();
+    model->setLanguage (application::UiLanguage::english);
+
+    if (CQLXResource::GetLocalizableString ("Common_Language") == "ja")
+        model->setLanguage (application::UiLanguage::japanese);
+}
+
+juce::String chooseTypeface (const juce::StringArray& installedFamilies, application::UiLanguage language)
+{
+    if (language != application::UiLanguage::japanese)
+        return ui::chooseLatinTypeface (installedFamilies);
+
+    const auto wanted = firstInstalled (installedFamilies, japaneseFamilies);
+    return wanted.isNotEmpty() ? wanted : juce::Font::getDefaultSansSerifFontName();
+}
+
+juce::String chooseFallbackTypeface (const juce::StringArray& installedFamilies)
+{
+    return firstInstalled (installedFamilies, japaneseFamilies);
+}
+
+void chooseUiFont (const juce::StringArray& installedFamilies, juce::LookAndFeel& defaultLookAndFeel)
+{
+    auto* languageModel = CurrentLanguageModel::getInstance();
+    const auto typeface = chooseTypeface (installedFamilies, languageModel->getLanguage());
+
+    ui::FontLibrary::getInstance()->setTypefaceName (typeface);
+    languageModel->setTypefaceName (typeface);
+    defaultLookAndFeel.setDefaultSansSerifTypefaceName (typeface);
+
+    const auto fallback = chooseFallbackTypeface (installedFamilies);
+    if (fallback.isNotEmpty())
+        juce::Font::setFallbackFontName (fallback);
+}
+
+void chooseUiFont()
+{
+    chooseUiFont (juce::Font::findAllTypefaceNames(), juce::LookAndFeel::getDefaultLookAndFeel());
+}
+
+void setUpFontTable()
+{
+    auto* fonts = ui::FontLibrary::getInstance();
+    const auto typeface = fonts->getTypefaceName();
+
+    for (const auto& entry : fontTable)
+        fonts->addFont (entry.key, juce::Font (typeface, "Regular", ui::FontLibrary::sizeSteps[entry.sizeStep]));
+}
+
+juce::String japaneseJuceTranslation()
+{
+    const std::pair<const char*, const char*> words[] = {
+        { "Cut", "カット" },
+        { "Copy", "コピー" },
+        { "Paste", "ペースト" },
+        { "Delete", "クリア" },
+        { "Select All", "すべてを選択" },
+        { "Undo", "元に戻す" },
+        { "Redo", "やり直す" },
+        { "OK", "OK" },
+        { "Cancel", "キャンセル" },
+        { "Yes", "はい" },
+        { "No", "いいえ" },
+    };
+
+    juce::String text ("language: Japanese\ncountries: ja\n\n");
+    for (const auto& [word, japanese] : words)
+        text << "\"" << word << "\" = \"" << juce::String::fromUTF8 (japanese) << "\"\n";
+    return text;
+}
+
+void installJapaneseJuceStrings()
+{
+    if (CurrentLanguageModel::getInstance()->isJapanese())
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (japaneseJuceTranslation(), false));
+}
+
+void setDebugModeFromMarkerFiles (const juce::File& preferencesFolder)
+{
+    auto* model = DebugModeModel::getInstance();
+
+    if (preferencesFolder == juce::File())
+        return;
+
+    if (isRegularFile (preferencesFolder.getChildFile (developerModeMarkerName)))
+        model->setDeveloperMode (true);
+
+    if (isRegularFile (preferencesFolder.getChildFile (debugModeMarkerName)))
+        model->setDebugMode (true);
+}
+} // namespace x58064_application
