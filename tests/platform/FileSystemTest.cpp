@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 #include "support/RunCommand.h"
 #include "support/ScratchFolder.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 
@@ -341,3 +342,6 @@ TEST_F (FileSystemTest, RemoveTakesOnlyWritableRegularFiles)
 }
 
 } // namespace
+
+// Several threads replace files at once.
+ALSO_UNDER_THREAD_SANITIZER (FileSystemTest);
