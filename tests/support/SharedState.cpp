@@ -18,6 +18,7 @@
 #include "platform/clipboard/Clipboard.h"
 #include "ui/FontLibrary.h"
 #include "ui/ModalDialogState.h"
+#include "ui/lists/logic/DesktopDragFiles.h"
 
 #include <juce_core/juce_core.h>
 
@@ -29,6 +30,7 @@ void resetUi()
 {
     ui::ModalDialogState::resetInstanceForTesting();
     ui::FontLibrary::resetInstanceForTesting();
+    ui::desktopdrag::removeAllFolders();
 }
 
 void resetMidiAndFiles()
