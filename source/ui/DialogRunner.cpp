@@ -13,6 +13,11 @@ DialogRunner& DialogRunner::getCurrent()
     return replacement != nullptr ? *replacement : windowRunner;
 }
 
+DialogRunner& DialogRunner::getCurrentOr (DialogRunner& usual)
+{
+    return replacement != nullptr ? *replacement : usual;
+}
+
 DialogRunner* DialogRunner::setForTesting (DialogRunner* runner)
 {
     return std::exchange (replacement, runner);

@@ -19,6 +19,9 @@ public:
     // The runner in use: the framework's dialog window unless a test replaced it.
     static DialogRunner& getCurrent();
 
+    // The runner a test put in place, else `usual`: for dialogs that bring a window of their own.
+    static DialogRunner& getCurrentOr (DialogRunner& usual);
+
     // Test-only: the runner to use from now on (nullptr: the framework's dialog window again).
     // Returns the previous replacement.
     static DialogRunner* setForTesting (DialogRunner* runner);

@@ -13,10 +13,12 @@
 #include "data/DataCenter.h"
 #include "data/DataChangeBroadcasters.h"
 #include "file/PresetFileManager.h"
+#include "midi/MidiCommunicationManager.h"
 #include "midi/MidiDeviceManager.h"
 #include "platform/clipboard/Clipboard.h"
 #include "ui/FontLibrary.h"
 #include "ui/ModalDialogState.h"
+#include "ui/lists/logic/DesktopDragFiles.h"
 
 #include <juce_core/juce_core.h>
 
@@ -28,10 +30,13 @@ void resetUi()
 {
     ui::ModalDialogState::resetInstanceForTesting();
     ui::FontLibrary::resetInstanceForTesting();
+    ui::desktopdrag::removeAllFolders();
 }
 
 void resetMidiAndFiles()
 {
+    // The communication manager's background sender talks through the device manager.
+    x58064_midi::MidiCommunicationManager::resetInstanceForTesting();
     midi::MidiDeviceManager::resetInstanceForTesting();
     midi::MidiDeviceManager::setEnvironmentForNewInstances (nullptr);
     x58064_file::PresetFileManager::resetInstanceForTesting();
