@@ -34,23 +34,31 @@ constexpr int pollMilliseconds = 50;
 constexpr unsigned long maxTargets = 1024;
 
 // Collects the X errors of one connection while requests go to windows of other clients, which
-// may vanish at any moment (Xlib's default handler would end the process). Not nested.
+// may vanish at any moment (Xlib's default handler would end the process). Errors of other
+// connections go on to the handler that was there before any trap. Traps may nest, and the
+// framework may put the trap's handler back as its own when it shuts its connection down.
 class ScopedErrorTrap
 {
 public:
-    explicit ScopedErrorTrap (Display* connection) : display (connection)
+    explicit ScopedErrorTrap (Display* connection)
+        : display (connection), outerDisplay (trappedDisplay), outerErrorSeen (errorSeen)
     {
         XSync (display, False);
         trappedDisplay = display;
         errorSeen = false;
-        previousHandler = XSetErrorHandler (&ScopedErrorTrap::handleError);
+        replaced = XSetErrorHandler (&ScopedErrorTrap::handleError);
+        // A trap inside another finds the trap's own handler: the one to pass foreign errors to
+        // stays the handler the outermost trap replaced, or errors would go round in a circle.
+        if (replaced != &ScopedErrorTrap::handleError)
+            foreignHandler = replaced;
     }
 
     ~ScopedErrorTrap()
     {
         XSync (display, False);
-        XSetErrorHandler (previousHandler);
-        trappedDisplay = nullptr;
+        XSetErrorHandler (replaced);
+        trappedDisplay = outerDisplay;
+        errorSeen = outerErrorSeen || errorSeen;
     }
 
     // Whether any request sent so far failed.
@@ -68,14 +76,17 @@ private:
             errorSeen = true;
             return 0;
         }
-        return previousHandler != nullptr ? previousHandler (errorDisplay, error) : 0;
+        return foreignHandler != nullptr ? foreignHandler (errorDisplay, error) : 0;
     }
 
     Display* const display;
+    Display* const outerDisplay;
+    const bool outerErrorSeen;
+    XErrorHandler replaced = nullptr;
 
     static inline Display* trappedDisplay = nullptr;
     static inline bool errorSeen = false;
-    static inline XErrorHandler previousHandler = nullptr;
+    static inline XErrorHandler foreignHandler = nullptr;
 };
 
 Atom intern (Display* display, const char* name)
