@@ -71,6 +71,7 @@ AnalyzedInformation MidiCommunicationTask::awaitReply (std::initializer_list<int
     // A reply that paid off an earlier request still awaited: it is this request's own if the
     // earlier one was lost on its way, which only the end of this wait without a reply tells.
     std::optional<AnalyzedInformation> standIn;
+    ReplyLedger::Ticket standInPaidOff = 0;
 
     auto start = clock.getMillisecondCounter();
     auto partsSeen = inbox.partsArrived.load();
@@ -95,6 +96,7 @@ AnalyzedInformation MidiCommunicationTask::awaitReply (std::initializer_list<int
             if (! answersEarlier)
                 return reply;
             standIn = std::move (reply);
+            standInPaidOff = answers;
         }
 
         const auto partsNow = inbox.partsArrived.load();
@@ -110,7 +112,7 @@ AnalyzedInformation MidiCommunicationTask::awaitReply (std::initializer_list<int
             if (! standIn)
                 return AnalyzedInformation::empty();
             // No second reply came: the earlier request was lost, and the reply was this one's.
-            replies.settle (ticket);
+            replies.tookEarlierReply (ticket, standInPaidOff);
             return *standIn;
         }
 

@@ -11,6 +11,9 @@ namespace
 {
 namespace Kind = AnalyzedInformationKind;
 
+// Enough for the waits that can still ask about one: the requests sent since it was paid off.
+constexpr std::size_t maxDoubtfulKept = 16;
+
 // One bit for each function of a reply of the instrument; 0 for any other function.
 std::uint32_t replyBit (int functionCode)
 {
@@ -105,17 +108,24 @@ ReplyLedger::Ticket ReplyLedger::requestSent (int familyCode, std::uint32_t time
     return lastTicket;
 }
 
-void ReplyLedger::settle (Ticket ticket)
+void ReplyLedger::tookEarlierReply (Ticket ticket, Ticket paidOff)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    awaited.erase (std::remove_if (awaited.begin(), awaited.end(), [ticket] (const Awaited& request) { return request.ticket == ticket; }),
-                   awaited.end());
+    const auto request = std::find_if (awaited.begin(), awaited.end(), [ticket] (const Awaited& a) { return a.ticket == ticket; });
+    if (request == awaited.end())
+        return;
+
+    if (std::find (doubtfulPaidOff.begin(), doubtfulPaidOff.end(), paidOff) != doubtfulPaidOff.end())
+        awaited.erase (request);
+    else
+        request->doubtful = true;
 }
 
 void ReplyLedger::forgetAwaited()
 {
     const std::lock_guard<std::mutex> guard (lock);
     awaited.clear();
+    doubtfulPaidOff.clear();
     noteActivity();
 }
 
@@ -135,7 +145,10 @@ void ReplyLedger::noteActivity()
                              })->timeoutMs;
         const auto quietPeriod = 2 * static_cast<std::uint64_t> (longest);
         if (now - lastActivity > quietPeriod)
+        {
             awaited.clear();
+            doubtfulPaidOff.clear();
+        }
     }
     lastActivity = now;
 }
@@ -155,6 +168,12 @@ void ReplyLedger::OnSysEx (CQLXMidi*, const CQLXMidiMessage& message)
         if (answered != awaited.end())
         {
             answers = answered->ticket;
+            if (answered->doubtful)
+            {
+                doubtfulPaidOff.push_back (answers);
+                if (doubtfulPaidOff.size() > maxDoubtfulKept)
+                    doubtfulPaidOff.pop_front();
+            }
             awaited.erase (awaited.begin(), answered + 1);
         }
     }

@@ -21,7 +21,10 @@ namespace x58064_midi
 // reply that arrives after its request's wait gave up is so never taken for the answer to a later
 // request. A request that reached the instrument and is never answered can only be told from one
 // whose reply is late by waiting: a later request that hears only the reply that paid off the
-// earlier one takes it as its own when its own wait ends, and settles itself (see settle).
+// earlier one takes it as its own when its own wait ends (see tookEarlierReply), and stays
+// awaited as doubtful, for its own reply may still come. The request after it that, in turn, takes
+// the reply that paid off a doubtful one is answered: two replies that late in a row are not
+// taken for a loss.
 //
 // What is awaited is forgotten when it can no longer be right: at each device inquiry (replies
 // come in order, so nothing sent before it is answered after its reply), and after a quiet period
@@ -67,9 +70,9 @@ public:
     // send) and waits `timeoutMs` for a reply of one of the kinds (AnalyzedInformationKind).
     Ticket requestSent (int familyCode, std::uint32_t timeoutMs, std::initializer_list<int> expectedKinds);
 
-    // The request is answered after all: the reply that paid off an earlier one was its own, and
-    // the earlier one was lost on its way.
-    void settle (Ticket ticket);
+    // The request's wait ended with only the reply that paid off `paidOff`, an earlier request,
+    // which it takes as its own (see above).
+    void tookEarlierReply (Ticket ticket, Ticket paidOff);
 
     // A device inquiry goes out: no reply of what was sent before can come after its answer.
     void forgetAwaited();
@@ -83,6 +86,7 @@ private:
         int familyCode;
         std::uint32_t timeoutMs;
         std::uint32_t answeredBy; // the functions of the replies that answer it, one bit each
+        bool doubtful = false;     // it took an earlier request's reply as its own
     };
 
     void OnSysEx (CQLXMidi* source, const CQLXMidiMessage& message) override;
@@ -97,6 +101,7 @@ private:
     std::mutex lock; // everything below
     std::vector<Subscriber*> subscribers;
     std::deque<Awaited> awaited;
+    std::deque<Ticket> doubtfulPaidOff; // the latest doubtful requests a reply paid off
     Ticket lastTicket = 0;
     std::uint32_t lastActivity = 0;
 

@@ -478,8 +478,9 @@ TEST_F (MidiTaskReplyOrder, LateRefusalsAndMemoryFullAnswerTheirOwnRequest)
 
 // A request that reached the instrument but is never answered cannot be told from one whose reply
 // is late until the next request's wait ends: the next request takes the one reply it heard then,
-// and nothing stays awaited to shift the replies that follow.
-TEST_F (MidiTaskReplyOrder, ARequestNeverAnsweredCostsTheNextOneItsWholeWaitOnly)
+// but its own may still come, so the request after it waits its whole time too before it takes
+// the reply that paid off the doubtful one. From then on replies answer at once again.
+TEST_F (MidiTaskReplyOrder, ARequestNeverAnsweredCostsTheNextTwoTheirWholeWait)
 {
     instrument.setBehaviourForMessage (1, silent());
     instrument.setBehaviourForMessage (3, refusing());
@@ -491,13 +492,32 @@ TEST_F (MidiTaskReplyOrder, ARequestNeverAnsweredCostsTheNextOneItsWholeWaitOnly
     auto start = now();
     EXPECT_EQ (headerSender.transmit (0, sample.information), Result::noError);
     EXPECT_EQ (since (start), 3000u) << "waited for a second reply that did not come";
-    EXPECT_EQ (awaited(), 0);
 
     start = now();
     EXPECT_EQ (headerSender.transmit (1, sample.information), Result::refusedWhileWriting);
-    EXPECT_EQ (since (start), 0u);
+    EXPECT_EQ (since (start), 3000u);
+    EXPECT_EQ (awaited(), 0);
+
+    start = now();
     EXPECT_EQ (headerSender.transmit (2, sample.information), Result::noError);
     EXPECT_EQ (since (start), 0u);
+}
+
+// Two replies late in a row: the resend takes the first request's acknowledgement when its wait
+// ends; its own comes after, while the data wait, and must not pass for the data's answer.
+TEST_F (MidiTaskReplyOrder, TwoLateRepliesInARowDoNotTurnARefusalIntoSuccess)
+{
+    instrument.setBehaviourForMessage (1, late (5100));
+    instrument.setBehaviourForMessage (2, late (3500));
+    instrument.setBehaviourForMessage (3, [] { auto b = late (1000); b.refuse = true; return b; }());
+
+    const auto sample = makeSample();
+    auto headerSender = makeTask<SampleInfoTransmitter>();
+    auto dataSender = makeTask<SampleDataTransmitter>();
+    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::timeout);
+    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::noError);
+    EXPECT_EQ (dataSender.transmit (0, sample), Result::refusedWhileWriting);
+    EXPECT_EQ (awaited(), 0);
 }
 
 TEST_F (MidiTaskReplyOrder, WhatIsAwaitedIsForgottenAtADeviceInquiryAndAfterAQuietPeriod)

@@ -34,35 +34,34 @@ constexpr int pollMilliseconds = 50;
 constexpr unsigned long maxTargets = 1024;
 
 // Collects the X errors of one connection while requests go to windows of other clients, which
-// may vanish at any moment (Xlib's default handler would end the process). Traps nest (a request
-// that failed is cleaned up under a trap of its own): only the outermost installs the handler and
-// puts the one it found back, and errors of other connections go on to that one. Message thread
-// only.
+// may vanish at any moment (Xlib's default handler would end the process). Errors of other
+// connections go on to the handler that was there before any trap. Traps may nest, and the
+// framework may put the trap's handler back as its own when it shuts its connection down.
 class ScopedErrorTrap
 {
 public:
-    explicit ScopedErrorTrap (Display* connection) : display (connection)
+    explicit ScopedErrorTrap (Display* connection)
+        : display (connection), outerDisplay (trappedDisplay), outerErrorSeen (errorSeen)
     {
         XSync (display, False);
-        if (depth++ == 0)
-        {
-            trappedDisplay = display;
-            errorSeen = false;
-            previousHandler = XSetErrorHandler (&ScopedErrorTrap::handleError);
-        }
+        trappedDisplay = display;
+        errorSeen = false;
+        replaced = XSetErrorHandler (&ScopedErrorTrap::handleError);
+        // A trap inside another finds the trap's own handler: the one to pass foreign errors to
+        // stays the handler the outermost trap replaced, or errors would go round in a circle.
+        if (replaced != &ScopedErrorTrap::handleError)
+            foreignHandler = replaced;
     }
 
     ~ScopedErrorTrap()
     {
         XSync (display, False);
-        if (--depth == 0)
-        {
-            XSetErrorHandler (previousHandler);
-            trappedDisplay = nullptr;
-        }
+        XSetErrorHandler (replaced);
+        trappedDisplay = outerDisplay;
+        errorSeen = outerErrorSeen || errorSeen;
     }
 
-    // Whether any request sent so far under the outermost trap failed.
+    // Whether any request sent so far failed.
     bool sawError()
     {
         XSync (display, False);
@@ -77,15 +76,17 @@ private:
             errorSeen = true;
             return 0;
         }
-        return previousHandler != nullptr ? previousHandler (errorDisplay, error) : 0;
+        return foreignHandler != nullptr ? foreignHandler (errorDisplay, error) : 0;
     }
 
     Display* const display;
+    Display* const outerDisplay;
+    const bool outerErrorSeen;
+    XErrorHandler replaced = nullptr;
 
-    static inline int depth = 0;
     static inline Display* trappedDisplay = nullptr;
     static inline bool errorSeen = false;
-    static inline XErrorHandler previousHandler = nullptr;
+    static inline XErrorHandler foreignHandler = nullptr;
 };
 
 Atom intern (Display* display, const char* name)
