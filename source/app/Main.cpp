@@ -1,3 +1,4 @@
+#include "app/QuitRule.h"
 #include "application/CQLXResource.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,6 +33,14 @@ public:
 
     void initialise (const juce::String&) override { window = std::make_unique<PlaceholderWindow> (getApplicationName()); }
     void shutdown() override { window.reset(); }
+
+    // The window manager delivers close requests even while a dialog is open: the quit rule
+    // decides.
+    void systemRequestedQuit() override
+    {
+        if (x58064_application::mayQuit())
+            quit();
+    }
 
 private:
     std::unique_ptr<PlaceholderWindow> window;
