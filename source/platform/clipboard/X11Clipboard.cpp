@@ -1,7 +1,5 @@
 #include "platform/clipboard/X11Clipboard.h"
 
-#include "platform/clipboard/X11ErrorTrap.h"
-
 #include <juce_events/juce_events.h>
 
 #include <poll.h>
@@ -34,6 +32,51 @@ constexpr int pollMilliseconds = 50;
 
 // The most atoms a TARGETS answer may list; a longer list is taken as no answer.
 constexpr unsigned long maxTargets = 1024;
+
+// Collects the X errors of one connection while requests go to windows of other clients, which
+// may vanish at any moment (Xlib's default handler would end the process). Not nested.
+class ScopedErrorTrap
+{
+public:
+    explicit ScopedErrorTrap (Display* connection) : display (connection)
+    {
+        XSync (display, False);
+        trappedDisplay = display;
+        errorSeen = false;
+        previousHandler = XSetErrorHandler (&ScopedErrorTrap::handleError);
+    }
+
+    ~ScopedErrorTrap()
+    {
+        XSync (display, False);
+        XSetErrorHandler (previousHandler);
+        trappedDisplay = nullptr;
+    }
+
+    // Whether any request sent so far failed.
+    bool sawError()
+    {
+        XSync (display, False);
+        return errorSeen;
+    }
+
+private:
+    static int handleError (Display* errorDisplay, XErrorEvent* error)
+    {
+        if (errorDisplay == trappedDisplay)
+        {
+            errorSeen = true;
+            return 0;
+        }
+        return previousHandler != nullptr ? previousHandler (errorDisplay, error) : 0;
+    }
+
+    Display* const display;
+
+    static inline Display* trappedDisplay = nullptr;
+    static inline bool errorSeen = false;
+    static inline XErrorHandler previousHandler = nullptr;
+};
 
 Atom intern (Display* display, const char* name)
 {
@@ -239,7 +282,7 @@ private:
         // Clients older than the conventions name no property; the target is the property then.
         const auto property = request.property != None ? request.property : request.target;
 
-        X11ErrorTrap trap (display);
+        ScopedErrorTrap trap (display);
         answer.property = isServable (request) && writeAnswer (request.requestor, request.target, property) ? property : None;
         XSendEvent (display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*> (&answer));
 
@@ -308,7 +351,7 @@ private:
         auto& transfer = *found;
         const auto piece = std::min (pieceBytes, transfer.bytes->size() - transfer.offset);
 
-        X11ErrorTrap trap (display);
+        ScopedErrorTrap trap (display);
         XChangeProperty (display, requestor, property, transfer.type, 8, PropModeReplace,
                          transfer.bytes->data() + transfer.offset, static_cast<int> (piece));
         transfer.offset += piece;
@@ -338,7 +381,7 @@ private:
         transfers.erase (std::remove_if (transfers.begin(), transfers.end(), shouldGo), transfers.end());
 
         // Stop watching windows that have no transfer left.
-        X11ErrorTrap trap (display);
+        ScopedErrorTrap trap (display);
         for (const auto requestor : requestors)
             if (std::none_of (transfers.begin(), transfers.end(), [&] (const OutgoingTransfer& t) { return t.requestor == requestor; }))
                 XSelectInput (display, requestor, NoEventMask);
