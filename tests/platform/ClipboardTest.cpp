@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <random>
 
 namespace
@@ -195,6 +197,27 @@ TEST_F (X11ClipboardTest, AnotherClientReadsBackExactlyTheBytes)
         EXPECT_TRUE (read == bytes);
         EXPECT_FALSE (readWithXclip (programType, read)); // not offered
     }
+}
+
+// A transfer in pieces ends under two error traps, one inside the other; the handler of X errors
+// that the process had before must be the one it has after (a trap left installed would pass the
+// errors of the framework's own connection to itself, for ever).
+TEST_F (X11ClipboardTest, ServingLeavesTheProcessesXErrorHandlerAsItFoundIt)
+{
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+    const auto setErrorHandler = reinterpret_cast<SetErrorHandler> (dlsym (RTLD_DEFAULT, "XSetErrorHandler"));
+    ASSERT_NE (setErrorHandler, nullptr);
+
+    const ErrorHandler ours = [] (void*, void*) { return 0; };
+    const auto before = setErrorHandler (ours);
+
+    ASSERT_TRUE (clipboard->setData (sampleType, randomBytes (size_t { 1 } << 20, 7)));
+    Bytes read;
+    ASSERT_TRUE (readWithXclip (sampleType, read));
+    EXPECT_EQ (read.size(), size_t { 1 } << 20);
+
+    EXPECT_EQ (setErrorHandler (before), ours);
 }
 
 TEST_F (X11ClipboardTest, PastesWhatAnotherClientOffersBoundedBeforeReading)

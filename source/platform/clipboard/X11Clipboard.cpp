@@ -34,26 +34,35 @@ constexpr int pollMilliseconds = 50;
 constexpr unsigned long maxTargets = 1024;
 
 // Collects the X errors of one connection while requests go to windows of other clients, which
-// may vanish at any moment (Xlib's default handler would end the process). Not nested.
+// may vanish at any moment (Xlib's default handler would end the process). Traps nest (a request
+// that failed is cleaned up under a trap of its own): only the outermost installs the handler and
+// puts the one it found back, and errors of other connections go on to that one. Message thread
+// only.
 class ScopedErrorTrap
 {
 public:
     explicit ScopedErrorTrap (Display* connection) : display (connection)
     {
         XSync (display, False);
-        trappedDisplay = display;
-        errorSeen = false;
-        previousHandler = XSetErrorHandler (&ScopedErrorTrap::handleError);
+        if (depth++ == 0)
+        {
+            trappedDisplay = display;
+            errorSeen = false;
+            previousHandler = XSetErrorHandler (&ScopedErrorTrap::handleError);
+        }
     }
 
     ~ScopedErrorTrap()
     {
         XSync (display, False);
-        XSetErrorHandler (previousHandler);
-        trappedDisplay = nullptr;
+        if (--depth == 0)
+        {
+            XSetErrorHandler (previousHandler);
+            trappedDisplay = nullptr;
+        }
     }
 
-    // Whether any request sent so far failed.
+    // Whether any request sent so far under the outermost trap failed.
     bool sawError()
     {
         XSync (display, False);
@@ -73,6 +82,7 @@ private:
 
     Display* const display;
 
+    static inline int depth = 0;
     static inline Display* trappedDisplay = nullptr;
     static inline bool errorSeen = false;
     static inline XErrorHandler previousHandler = nullptr;
