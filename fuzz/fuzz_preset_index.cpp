@@ -2,7 +2,7 @@
 // file the manager names must lie directly in the preset folder, and so must the name it would
 // give a preset of every identifier the index holds.
 
-#include "data/XmlText.h"
+#include "data/XmlFromOutside.h"
 #include "file/PresetFileManager.h"
 
 #include <cstdint>
@@ -52,12 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         requireThat (manager.getPresetFileName (i).isEmpty() == (file == juce::File()), "name and file agree");
     }
 
-    // The identifiers the index holds, read as the manager reads them: as UTF-8 that must be valid.
-    juce::String text;
-    if (! data::decodeUtf8 (data, size, text))
-        return 0;
-
-    if (const auto root = data::parseXmlFromOutside (text))
+    // The identifiers the index holds, read as the manager reads them.
+    if (const auto root = data::parseXmlFromOutside (data, size))
     {
         for (const auto* entry : root->getChildIterator())
         {

@@ -1,5 +1,5 @@
 // Writes a small seed corpus for fuzz_xml: documents as the system writes them, with every kind of
-// reference, text and markup its parser meets, and broken ones.
+// reference, text and markup its reader meets, and broken ones.
 
 #include "SeedCorpus.h"
 
@@ -23,6 +23,10 @@ int main (int argc, char** argv)
         "<a><b><c>text</c></b></a>",
         "<a>&#x",
         "<a><b></a>",
+        "<Contents><rogramData><File>a</File></ProgramData></Contents>",
+        "<a><Information>Smpl_000.smpl_info</Information<</a>",
+        "<a b=\"&#1;&#x1f;\"><![CDATA[&#2;]]>&#3;<?pi x?>\r\n</a>trailing",
+        "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",
     };
 
     return seedcorpus::writeTexts (folder, "document", ".xml", seeds) ? 0 : 1;

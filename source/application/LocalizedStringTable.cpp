@@ -1,8 +1,6 @@
 #include "application/LocalizedStringTable.h"
 
-#include "data/XmlText.h"
-
-#include <limits>
+#include "data/XmlFromOutside.h"
 
 namespace application
 {
@@ -22,23 +20,8 @@ LocalizedStringTable LocalizedStringTable::fromXml (const juce::XmlElement* root
 
 std::unique_ptr<juce::XmlElement> LocalizedStringTable::parseXml (const void* data, size_t numBytes)
 {
-    if (data == nullptr || numBytes == 0 || numBytes > static_cast<size_t> (std::numeric_limits<int>::max()))
-        return {};
-
-    const auto* bytes = static_cast<const char*> (data);
-
-    // Decoding invalid UTF-8 would assert; such a table is as good as none.
-    if (! data::isWellFormedUtf8 (reinterpret_cast<const uint8_t*> (bytes), numBytes))
-        return {};
-
-    const auto text = juce::String::fromUTF8 (bytes, static_cast<int> (numBytes));
-
-    // A table never needs a document type (the parser would expand its entities), nor anything
-    // else the parser cannot take safely.
-    if (! data::isSafeToParse (text))
-        return {};
-
-    return juce::XmlDocument::parse (text);
+    // The texts are attributes: the text between the elements is layout only.
+    return ::data::parseXmlFromOutside (data, numBytes, ::data::LayoutText::drop);
 }
 
 juce::String LocalizedStringTable::getText (juce::StringRef key) const

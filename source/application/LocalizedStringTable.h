@@ -29,8 +29,8 @@ public:
     // gives an entry with an empty text. No root gives the empty table.
     static LocalizedStringTable fromXml (const juce::XmlElement* root);
 
-    // Parses the stored form. Bytes that are not valid UTF-8, that the parser cannot take safely
-    // (data::isSafeToParse) or that do not parse as XML give no document.
+    // Parses the stored form (data::parseXmlFromOutside); a table that it refuses gives no
+    // document.
     static std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t numBytes);
 
     // The text of the first entry whose key equals the given key ignoring letter case; an empty

@@ -1,6 +1,6 @@
 #include "application/PreferencesData.h"
 
-#include "data/XmlText.h"
+#include "data/XmlFromOutside.h"
 #include "platform/FileSystem.h"
 
 #include <limits>
@@ -37,19 +37,11 @@ std::unique_ptr<juce::XmlElement> emptyRoot()
 std::unique_ptr<juce::XmlElement> readRoot (const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    juce::String text;
-    if (platform::readWholeFile (file, bytes, maxFileSize) != platform::ReadStatus::ok
-        || ! data::decodeUtf8 (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize(), text))
+    if (platform::readWholeFile (file, bytes, maxFileSize) != platform::ReadStatus::ok)
         return nullptr;
 
-    if (text[0] == 0xFEFF) // the byte-order mark some editors put first
-        text = text.substring (1);
-
-    // A damaged or foreign file must not hang or crash the parser at start-up.
-    if (! data::isSafeToParse (text))
-        return nullptr;
-
-    return juce::XmlDocument::parse (text);
+    // The values are attributes: the text between the elements is layout only.
+    return data::parseXmlFromOutside (bytes.getData(), bytes.getSize(), data::LayoutText::drop);
 }
 } // namespace
 

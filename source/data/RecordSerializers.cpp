@@ -3,7 +3,10 @@
 #include "data/InformationXml.h"
 #include "data/ProgramData.h"
 #include "data/SampleData.h"
+#include "data/XmlFromOutside.h"
 #include "data/XmlText.h"
+
+#include <algorithm>
 
 namespace x58064_data
 {
@@ -35,11 +38,10 @@ std::unique_ptr<data::SerializedData> serializeRecord (const RecordTags& recordT
 
 std::unique_ptr<juce::XmlElement> parseInformation (const data::SerializedSection& section)
 {
-    juce::String text;
-    if (! data::decodeUtf8 (section.bytes.data(), section.bytes.size(), text))
-        return nullptr;
-
-    return data::parseXmlFromOutside (text);
+    // The document ends at its terminating NUL.
+    const auto& bytes = section.bytes;
+    const auto end = std::find (bytes.begin(), bytes.end(), 0);
+    return data::parseXmlFromOutside (bytes.data(), static_cast<size_t> (end - bytes.begin()));
 }
 
 // The common frame of both deserialisers: read the container, check its tag exactly (a tag that

@@ -7,7 +7,7 @@
 #include <memory>
 
 // Helpers for the small XML documents the system writes and reads back from files, the
-// clipboard and other outside sources.
+// clipboard and other outside sources (which data::parseXmlFromOutside reads).
 namespace data
 {
 // The document as text in the system's format: the UTF-8 declaration, an empty line, two-space
@@ -23,20 +23,6 @@ bool isWellFormedUtf8 (const uint8_t* bytes, size_t length);
 
 // Decodes UTF-8 bytes up to the first NUL or the end; false when they are not well-formed.
 bool decodeUtf8 (const uint8_t* bytes, size_t numBytes, juce::String& text);
-
-// Whether a document that came from outside may go to JUCE's parser: it has no document type
-// declaration (its entities could expand without bound), no processing instruction after the XML
-// declaration (the parser can loop for ever on one), no element nested more than 256 deep (the
-// parser would run out of stack), no '&' that does not begin a predefined entity or a well-formed
-// character reference (the parser would read past the end of the text, make text that is not
-// valid UTF-8, or parse part of the text twice) and no more than 64 different attribute names
-// (each new name slows every later parse in the process).
-bool isSafeToParse (const juce::String& text);
-
-// Parses a document that came from outside. Unlike JUCE's parser alone, it keeps text made only
-// of whitespace and the carriage returns in text, so that texts written with xmlToText read back
-// unchanged. A document that is not isSafeToParse is refused. Null when the text does not parse.
-std::unique_ptr<juce::XmlElement> parseXmlFromOutside (const juce::String& text);
 
 // The first child element whose tag equals the name, ignoring case; null when there is none.
 const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& name);

@@ -2,6 +2,7 @@
 
 #include "application/PreferencesData.h"
 #include "data/PresetData.h"
+#include "data/XmlFromOutside.h"
 #include "data/XmlText.h"
 #include "file/ContainerFiles.h"
 #include "file/ZipLibraryFile.h"
@@ -34,12 +35,21 @@ juce::String textOfChild (const juce::XmlElement& entry, const char* name)
     return child != nullptr ? child->getAllSubText() : juce::String();
 }
 
-// True when both paths lead to the very same file on disk (links followed).
-bool isSameFileOnDisk (const juce::File& a, const juce::File& b)
+// True when the source (links followed) is the very file at the target inside the preset folder.
+// A link there is never the source: it is replaced, never written through.
+bool isSameFileOnDisk (const juce::File& source, const juce::File& target)
 {
     struct stat first {}, second {};
-    return ::stat (a.getFullPathName().toRawUTF8(), &first) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &second) == 0
+    return ::stat (source.getFullPathName().toRawUTF8(), &first) == 0
+        && ::lstat (target.getFullPathName().toRawUTF8(), &second) == 0
         && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Every file the manager writes lies in the preset folder, where a symbolic link (put there by
+// another program or by hand) is replaced itself, never written through to a file elsewhere.
+platform::ReplaceStatus replaceInFolder (const juce::File& target, const void* data, size_t size)
+{
+    return platform::replaceFileContent (target, data, size, platform::Links::replaceTheLink);
 }
 
 // The identifier with separators, control characters and a leading "~" replaced, cut so that the
@@ -102,18 +112,14 @@ void PresetFileManager::loadIndex()
     if (platform::readWholeFile (getIndexFile(), bytes, maxIndexBytes) != platform::ReadStatus::ok)
         return;
 
-    juce::String text;
-    if (! data::decodeUtf8 (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize(), text))
-        return;
-
-    if (auto parsed = data::parseXmlFromOutside (text))
+    if (auto parsed = data::parseXmlFromOutside (bytes.getData(), bytes.getSize()))
         index = std::move (parsed);
 }
 
 bool PresetFileManager::saveIndex() const
 {
     const auto text = data::xmlToText (*index);
-    return platform::replaceFileContent (getIndexFile(), text.toRawUTF8(), text.getNumBytesAsUTF8())
+    return replaceInFolder (getIndexFile(), text.toRawUTF8(), text.getNumBytesAsUTF8())
         == platform::ReplaceStatus::replaced;
 }
 
@@ -223,7 +229,7 @@ bool PresetFileManager::installBytes (const juce::File& source, const juce::Memo
             return false;
         if (isSameFileOnDisk (source, target))
             return true;
-        return platform::replaceFileContent (target, bytes.getData(), bytes.getSize()) == platform::ReplaceStatus::replaced;
+        return replaceInFolder (target, bytes.getData(), bytes.getSize()) == platform::ReplaceStatus::replaced;
     }
 
     const auto name = makeUnusedFileName (dataID);
@@ -232,7 +238,7 @@ bool PresetFileManager::installBytes (const juce::File& source, const juce::Memo
         return false;
 
     const bool isSource = isSameFileOnDisk (source, target);
-    if (! isSource && platform::replaceFileContent (target, bytes.getData(), bytes.getSize()) != platform::ReplaceStatus::replaced)
+    if (! isSource && replaceInFolder (target, bytes.getData(), bytes.getSize()) != platform::ReplaceStatus::replaced)
         return false;
 
     auto* entry = index->createNewChildElement (presetTag);

@@ -23,7 +23,8 @@ const char* const presetIndexFileName = "PresetFileInformation.xml";
     file renamed over the old one), after every preset added. Data identifiers match ignoring
     letter case. An installed file is named from its preset's data identifier, reduced to one
     legal file name inside the folder; names in the index that are not such a name (say "../x")
-    are never used.
+    are never used. A symbolic link inside the folder is never written through: an installation or
+    the index replaces the link itself.
 
     Message thread only.
 */

@@ -1,6 +1,7 @@
 #include "file/ZipLibraryFile.h"
 
 #include "data/InformationXml.h"
+#include "data/XmlFromOutside.h"
 #include "data/XmlText.h"
 #include "file/FileReaderWriter.h"
 #include "file/ParallelFor.h"
@@ -169,13 +170,11 @@ ZipLibraryFileReader::ZipLibraryFileReader (const void* archive, std::size_t siz
 std::unique_ptr<juce::XmlElement> ZipLibraryFileReader::parseXmlEntry (const juce::String& name) const
 {
     const auto& bytes = zip.getEntryData (name);
-    juce::String text;
 
-    if (bytes.getSize() > maxXmlEntryBytes
-        || ! data::decodeUtf8 (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize(), text))
+    if (bytes.getSize() > maxXmlEntryBytes)
         return nullptr;
 
-    return data::parseXmlFromOutside (text);
+    return data::parseXmlFromOutside (bytes.getData(), bytes.getSize());
 }
 
 int ZipLibraryFileReader::read()

@@ -1,5 +1,7 @@
 #include "midi/AsyncCurrentProgramTransmitter.h"
 
+#include <juce_events/juce_events.h>
+
 namespace x58064_midi
 {
 AsyncCurrentProgramTransmitter::AsyncCurrentProgramTransmitter (ProcessMaker maker)
@@ -70,9 +72,19 @@ void AsyncCurrentProgramTransmitter::run()
         }
 
         // A failed send is dropped: the next change of the current program is sent as usual.
-        const auto process = makeProcess (workingProgram);
+        auto process = makeProcess (workingProgram);
         process->setThread (this);
         process->execute();
+        process->setThread (nullptr);
+        deleteOnMessageThread (std::move (process));
     }
+}
+
+void AsyncCurrentProgramTransmitter::deleteOnMessageThread (std::unique_ptr<midi::MidiCommunicationProcess> process)
+{
+    // The message thread delivers the process's notices, one of which may be under way; it deletes
+    // the process after them. Without a message loop the process goes here and now.
+    std::shared_ptr<midi::MidiCommunicationProcess> finished (std::move (process));
+    juce::MessageManager::callAsync ([finished = std::move (finished)] {});
 }
 } // namespace x58064_midi

@@ -17,7 +17,8 @@ namespace x58064_midi
 // none is left waiting when the thread ends.
 //
 // Threads: request, stop and waitForEnd on the message thread; the sends on the thread, through
-// the ports the device manager holds open. The sender lock guards the pending program and flags.
+// the ports the device manager holds open; each finished process is deleted on the message thread,
+// after the notices it posted there. The sender lock guards the pending program and flags.
 class AsyncCurrentProgramTransmitter : private juce::Thread
 {
 public:
@@ -42,6 +43,7 @@ public:
 
 private:
     void run() override;
+    static void deleteOnMessageThread (std::unique_ptr<midi::MidiCommunicationProcess> process);
 
     const ProcessMaker makeProcess;
 

@@ -70,6 +70,7 @@ void CQLXMidi::ThreadProc()
         {
             case MidiNotice::Kind::shortData: ReceiveShortData (notice.packedMessage); break;
             case MidiNotice::Kind::longData: ReceiveLongData (*notice.header); break;
+            case MidiNotice::Kind::inputLost: ReceiveLoss(); break;
             case MidiNotice::Kind::outputDone: SendComplete (*notice.header); break;
             case MidiNotice::Kind::quit: running = false; break;
         }
@@ -401,6 +402,12 @@ void CQLXMidi::ReceiveLongData (MidiHeader& header)
     }
     if (finished)
         bufferReturned.notify_all();
+}
+
+void CQLXMidi::ReceiveLoss()
+{
+    // The exclusive message in progress has a hole: it is dropped, never reported.
+    parser.reset();
 }
 
 void CQLXMidi::SendComplete (MidiHeader& header)

@@ -93,6 +93,7 @@ private:
     void ThreadProc();
     void ReceiveShortData (std::uint32_t packedMessage);
     void ReceiveLongData (platform::midi::MidiHeader& header);
+    void ReceiveLoss();
     void SendComplete (platform::midi::MidiHeader& header);
 
     // Stops the input, waits for every buffer to come back, disconnects and frees the buffers.

@@ -3,6 +3,7 @@
 #include "midi/MidiDeviceManager.h"
 
 #include <algorithm>
+#include <optional>
 #include <limits>
 
 namespace x58064_midi
@@ -12,42 +13,65 @@ namespace Result = midi::MidiCommunicationResult;
 
 MidiConnection MidiConnection::of (midi::MidiDeviceManager& manager)
 {
-    return { manager.getMidi(), manager.getEnvironment().clock, manager.getTargetFamilyCode() };
+    return { manager.getMidi(), manager.getEnvironment().clock, manager.getReplyLedger(), manager.getTargetFamilyCode() };
 }
 
 MidiCommunicationTask::MidiCommunicationTask (const MidiConnection& connection)
-    : port (connection.port), clock (connection.clock), familyCode (connection.familyCode)
+    : port (connection.port), clock (connection.clock), replies (connection.replies), familyCode (connection.familyCode)
 {
-    port.AddListener (&inbox);
+    replies.subscribe (inbox);
 }
 
 MidiCommunicationTask::~MidiCommunicationTask()
 {
-    port.RemoveListener (&inbox);
+    replies.unsubscribe (inbox);
 }
 
-void MidiCommunicationTask::Inbox::OnSysEx (CQLXMidi*, const CQLXMidiMessage& message)
+void MidiCommunicationTask::Inbox::messageArrived (const CQLXMidiMessage& message, ReplyLedger::Ticket answers)
 {
-    queue.push (message);
+    if (! listening.load())
+        return;
+    CQLXMidiMessage copy (message);
+    copy.SetUserValue (static_cast<std::uintptr_t> (answers));
+    queue.push (std::move (copy));
     somethingArrived.signal();
 }
 
-void MidiCommunicationTask::Inbox::OnSysExData (CQLXMidi*, int count, const std::uint8_t* bytes)
+void MidiCommunicationTask::Inbox::replyPartArrived()
 {
-    // The last part of a message ends with its 0xF7 and comes with the whole message, which the
-    // wait judges by itself: only a message that is still arriving keeps the wait going.
-    if (count > 0 && bytes[count - 1] != 0xF7)
-        ++partsArrived;
+    if (! listening.load())
+        return;
+    ++partsArrived;
     somethingArrived.signal();
 }
 
 AnalyzedInformation MidiCommunicationTask::waitForReply (std::initializer_list<int> expectedKinds, std::uint32_t timeoutMs,
                                                          std::size_t expectedDataCount, int expectedNumber)
 {
+    inbox.listening = true;
+    auto reply = awaitReply (expectedKinds, timeoutMs, expectedDataCount, expectedNumber, 0);
+    stopListening();
+    return reply;
+}
+
+void MidiCommunicationTask::stopListening()
+{
+    inbox.listening = false;
+    inbox.queue.clear();
+}
+
+AnalyzedInformation MidiCommunicationTask::awaitReply (std::initializer_list<int> expectedKinds, std::uint32_t timeoutMs,
+                                                       std::size_t expectedDataCount, int expectedNumber, ReplyLedger::Ticket ticket)
+{
     const MidiMessageAnalyzer analyzer (familyCode);
     const auto isExpected = [&] (int kind) {
         return std::find (expectedKinds.begin(), expectedKinds.end(), kind) != expectedKinds.end();
     };
+
+    // A reply that paid off an earlier request still awaited: it is this request's own if the
+    // earlier one was lost on its way, which only the end of this wait without a reply tells.
+    std::optional<AnalyzedInformation> standIn;
+    ReplyLedger::Ticket standInPaidOff = 0;
 
     auto start = clock.getMillisecondCounter();
     auto partsSeen = inbox.partsArrived.load();
@@ -57,13 +81,22 @@ AnalyzedInformation MidiCommunicationTask::waitForReply (std::initializer_list<i
         CQLXMidiMessage message;
         while (inbox.queue.pop (message))
         {
+            const auto answers = static_cast<ReplyLedger::Ticket> (message.GetUserValue());
+            const bool answersEarlier = answers != 0 && answers < ticket;
+            if (answers != ticket && ! answersEarlier)
+                continue; // the answer to another request, or to none this wait may take
+
             const auto number = analyzer.getDumpNumber (message.GetData(), message.GetLength());
             if (expectedNumber >= 0 && number >= 0 && number != expectedNumber)
                 continue; // a dump of another item, late or unasked for
 
             auto reply = analyzer.analyze (message, expectedDataCount);
-            if (isExpected (reply.kind))
+            if (! isExpected (reply.kind))
+                continue;
+            if (! answersEarlier)
                 return reply;
+            standIn = std::move (reply);
+            standInPaidOff = answers;
         }
 
         const auto partsNow = inbox.partsArrived.load();
@@ -75,7 +108,13 @@ AnalyzedInformation MidiCommunicationTask::waitForReply (std::initializer_list<i
 
         const std::uint32_t elapsed = clock.getMillisecondCounter() - start;
         if (elapsed >= timeoutMs)
-            return AnalyzedInformation::empty();
+        {
+            if (! standIn)
+                return AnalyzedInformation::empty();
+            // No second reply came: the earlier request was lost, and the reply was this one's.
+            replies.tookEarlierReply (ticket, standInPaidOff);
+            return *standIn;
+        }
 
         // At most as long as an int holds: a longer pause would become negative, which waits for ever.
         const auto left = std::min<std::uint32_t> (timeoutMs - elapsed, std::numeric_limits<int>::max());
@@ -87,6 +126,19 @@ int MidiCommunicationTask::exchange (const Bytes& message, std::initializer_list
                                      int refusalResult, AnalyzedInformation& reply, std::size_t expectedDataCount,
                                      int expectedNumber)
 {
+    return send (message, expectedKinds, timeoutMs, refusalResult, reply, expectedDataCount, expectedNumber, true);
+}
+
+int MidiCommunicationTask::exchangeInquiry (const Bytes& message, std::initializer_list<int> expectedKinds,
+                                            std::uint32_t timeoutMs, AnalyzedInformation& reply)
+{
+    return send (message, expectedKinds, timeoutMs, Result::refusedWhileReceiving, reply, 0, -1, false);
+}
+
+int MidiCommunicationTask::send (const Bytes& message, std::initializer_list<int> expectedKinds, std::uint32_t timeoutMs,
+                                 int refusalResult, AnalyzedInformation& reply, std::size_t expectedDataCount,
+                                 int expectedNumber, bool answeredInOrder)
+{
     if (! instrument::isValidIdentityCode (familyCode))
     {
         reply = AnalyzedInformation::empty();
@@ -94,8 +146,16 @@ int MidiCommunicationTask::exchange (const Bytes& message, std::initializer_list
     }
 
     inbox.queue.clear();
+    inbox.listening = true;
+    ReplyLedger::Ticket ticket = 0;
+    if (answeredInOrder)
+        ticket = replies.requestSent (familyCode, timeoutMs, expectedKinds);
+    else
+        replies.forgetAwaited();
+
     port.Send (CQLXMidiMessage (message.data(), static_cast<std::uint32_t> (message.size())));
-    reply = waitForReply (expectedKinds, timeoutMs, expectedDataCount, expectedNumber);
+    reply = awaitReply (expectedKinds, timeoutMs, expectedDataCount, expectedNumber, ticket);
+    stopListening();
 
     switch (reply.kind)
     {

@@ -7,16 +7,17 @@ namespace Result = midi::MidiCommunicationResult;
 
 std::uint32_t replyTimeout::forSampleDataDump (std::size_t messageBytes)
 {
-    const auto milliseconds = static_cast<std::uint64_t> (static_cast<double> (messageBytes) / 20000.0 * 1000.0);
-    return static_cast<std::uint32_t> (std::max<std::uint64_t> (milliseconds, sampleDataDumpAtLeast));
+    // In single precision, as the instrument's own reckoning is made.
+    const auto milliseconds = static_cast<std::uint32_t> (static_cast<float> (messageBytes) / 20000.0f * 1000.0f);
+    return std::max (milliseconds, sampleDataDumpAtLeast);
 }
 
 //==============================================================================
 int DeviceInquiry::inquire()
 {
     AnalyzedInformation reply;
-    const auto result = exchange (SysExGenerator::createDeviceInquiry(), { Kind::identityReply }, replyTimeout::deviceInquiry,
-                                  Result::refusedWhileReceiving, reply);
+    const auto result = exchangeInquiry (SysExGenerator::createDeviceInquiry(), { Kind::identityReply },
+                                         replyTimeout::deviceInquiry, reply);
     if (result != Result::noError)
         return result;
 

@@ -114,6 +114,7 @@ void MidiDeviceManager::closePorts()
     if (! portsOpen)
         return;
     midi.ClearListeners();
+    replies.listenAgain();
     midi.MidiInClose();
     midi.MidiOutClose();
     portsOpen = false;

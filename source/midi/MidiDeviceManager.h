@@ -4,6 +4,7 @@
 #include "data/Singleton.h"
 #include "midi/CQLXMidi.h"
 #include "midi/MidiDeviceScanner.h"
+#include "midi/ReplyLedger.h"
 #include "platform/midi/MidiEnvironment.h"
 
 #include <juce_events/juce_events.h>
@@ -73,6 +74,9 @@ public:
     // The port layer, for the communication tasks' listeners and sends.
     CQLXMidi& getMidi() noexcept { return midi; }
 
+    // Which request each reply of the instrument answers, for the communication tasks.
+    x58064_midi::ReplyLedger& getReplyLedger() noexcept { return replies; }
+
     MidiDeviceScanner& getScanner() noexcept { return scanner; }
 
     // The driver, ports and clock this manager works with.
@@ -93,6 +97,7 @@ private:
     platform::midi::MidiEnvironment& environment;
     MidiDeviceScanner scanner;
     CQLXMidi midi;
+    x58064_midi::ReplyLedger replies { midi, environment.clock };
 
     bool portsOpen = false;
     bool autoScan = true;

@@ -9,6 +9,13 @@ void MidiMessageQueue::push (const CQLXMidiMessage& message)
     ++count;
 }
 
+void MidiMessageQueue::push (CQLXMidiMessage&& message)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    messages.push_back (std::move (message));
+    ++count;
+}
+
 bool MidiMessageQueue::pop (CQLXMidiMessage& message)
 {
     const std::lock_guard<std::mutex> guard (lock);

@@ -15,8 +15,9 @@ class MidiMessageQueue
 public:
     virtual ~MidiMessageQueue() = default;
 
-    // Appends a copy.
+    // Appends a copy, or the message itself.
     void push (const CQLXMidiMessage& message);
+    void push (CQLXMidiMessage&& message);
 
     // Moves the oldest message into `message` and removes it; false (and `message` untouched)
     // when the queue is empty.

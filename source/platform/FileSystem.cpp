@@ -1,11 +1,15 @@
 #include "platform/FileSystem.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
-#include <cstdlib>
+
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,26 +73,65 @@ bool writeAll (int descriptor, const char* data, std::size_t size)
     return true;
 }
 
-/** A file that is created for writing and removed again unless it is handed over by rename. */
+/** 64 bits for a name nobody can guess, safe to take from any number of threads at once. */
+std::uint64_t makeUniqueNumber()
+{
+    std::uint64_t number = 0;
+
+    if (::getrandom (&number, sizeof (number), GRND_NONBLOCK) == static_cast<ssize_t> (sizeof (number)))
+        return number;
+
+    // Without the kernel's randomness (early at boot): the process, the time and a count, which
+    // differ between every two calls; creating the file exclusively catches the rest.
+    static std::atomic<std::uint64_t> counter { 0 };
+    const auto time = static_cast<std::uint64_t> (juce::Time::getHighResolutionTicks());
+    return (static_cast<std::uint64_t> (::getpid()) << 40) ^ (time << 16) ^ counter.fetch_add (1);
+}
+
+/** The process's file mode creation mask. umask() can only read it by changing it, which would
+    race with other threads creating files; the kernel also reports it in /proc (whose files show
+    no size, so they are read up to their end). */
+mode_t currentUmask()
+{
+    constexpr mode_t usual = 022;
+    char status[4096];
+    std::size_t filled = 0;
+    const auto descriptor = ::open ("/proc/self/status", O_RDONLY | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return usual;
+
+    for (ssize_t got = 0; filled < sizeof (status) - 1; filled += static_cast<std::size_t> (got))
+        if ((got = ::read (descriptor, status + filled, sizeof (status) - 1 - filled)) <= 0)
+            break;
+
+    ::close (descriptor);
+    status[filled] = 0;
+
+    const auto* line = std::strstr (status, "\nUmask:");
+    return line != nullptr ? static_cast<mode_t> (std::strtoul (line + 7, nullptr, 8) & 0777) : usual;
+}
+
+/** A file that is created for writing and removed again unless it is handed over by rename. Only
+    its owner may read it until it is given its final mode: what it holds may be private. */
 class TemporaryFile
 {
 public:
     explicit TemporaryFile (const std::string& targetPath)
     {
         const auto target = juce::File (targetPath);
-        auto& random = juce::Random::getSystemRandom();
 
         for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt)
         {
             // A shortened name keeps the temporary one within the system's limit on names.
             const auto name = "." + cutToUtf8Bytes (target.getFileName(), 200) + "."
-                              + juce::String::toHexString (random.nextInt64()) + ".tmp";
+                              + juce::String::toHexString (static_cast<juce::int64> (makeUniqueNumber())) + ".tmp";
             path = toPath (target.getSiblingFile (name));
 
             if (failsByRequest (FileStep::createTemporary))
                 break;
 
-            descriptor = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            descriptor = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
 
             if (descriptor < 0 && errno != EEXIST)
                 break;
@@ -266,7 +309,7 @@ ReadStatus readWholeFile (const juce::File& file, juce::MemoryBlock& content, st
     return status;
 }
 
-ReplaceStatus replaceFileContent (const juce::File& target, const void* data, std::size_t size)
+ReplaceStatus replaceFileContent (const juce::File& target, const void* data, std::size_t size, Links links)
 {
     auto targetPath = toPath (target);
 
@@ -276,7 +319,13 @@ ReplaceStatus replaceFileContent (const juce::File& target, const void* data, st
     std::optional<struct stat> previous;
     struct stat info {};
 
-    if (::lstat (targetPath.c_str(), &info) == 0)
+    const bool exists = ::lstat (targetPath.c_str(), &info) == 0;
+
+    if (! exists && errno != ENOENT)
+        return ReplaceStatus::cannotCreate;
+
+    // A link to be replaced itself is decided on without following it: the new file takes its place.
+    if (exists && ! (S_ISLNK (info.st_mode) && links == Links::replaceTheLink))
     {
         if (S_ISLNK (info.st_mode))
         {
@@ -294,10 +343,6 @@ ReplaceStatus replaceFileContent (const juce::File& target, const void* data, st
 
         previous = info;
     }
-    else if (errno != ENOENT)
-    {
-        return ReplaceStatus::cannotCreate;
-    }
 
     TemporaryFile temporary (targetPath);
 
@@ -309,15 +354,17 @@ ReplaceStatus replaceFileContent (const juce::File& target, const void* data, st
     if (! writeAll (descriptor, static_cast<const char*> (data), size))
         return ReplaceStatus::cannotWrite;
 
-    if (previous.has_value())
-    {
-        if (failsByRequest (FileStep::keepPermissions) || ::fchmod (descriptor, previous->st_mode & 0777) != 0)
-            return ReplaceStatus::cannotWrite;
+    // Only now, with the content in place, does the file get the mode it keeps: the old file's, or
+    // for a new one the mode any new file gets.
+    const auto mode = previous.has_value() ? previous->st_mode & 0777 : 0666 & ~currentUmask();
 
-        // Keeps the owner when the system lets us (as root, for a file of another user); a file
-        // that stays ours is no failure.
+    if (failsByRequest (FileStep::keepPermissions) || ::fchmod (descriptor, mode) != 0)
+        return ReplaceStatus::cannotWrite;
+
+    // Keeps the owner when the system lets us (as root, for a file of another user); a file that
+    // stays ours is no failure.
+    if (previous.has_value())
         [[maybe_unused]] const auto ignored = ::fchown (descriptor, previous->st_uid, previous->st_gid);
-    }
 
     if (failsByRequest (FileStep::flush) || ::fsync (descriptor) != 0)
         return ReplaceStatus::cannotWrite;

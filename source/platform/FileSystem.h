@@ -55,14 +55,24 @@ enum class ReplaceStatus
     cannotWrite           ///< writing, flushing or renaming the new file failed
 };
 
+/** What a replace does with a symbolic link at the target. */
+enum class Links
+{
+    followToTheFile, ///< the regular file the link names is replaced; the link stays
+    replaceTheLink   ///< the link itself is replaced by the new file; what it names is never touched
+};
+
 /** Replaces the target's whole content safely.
 
-    The content goes into a new, uniquely named file in the target's folder, which is flushed to
-    disk, given the permissions of the file it replaces and then renamed over the target, checking
-    every step. A link is followed to the regular file it names, and that file is replaced. On any
-    failure the new file is removed and the target keeps its previous content (or stays absent).
+    The content goes into a new file in the target's folder, created exclusively under a name
+    nobody can guess and readable by its owner only while the content is written. It is flushed to
+    disk, given the mode and owner of the file it replaces (a new file: the mode the umask leaves of
+    0666) and then renamed over the target, checking every step. On any failure the new file is
+    removed and the target keeps its previous content (or stays absent). Safe to call from several
+    threads at once, for different targets.
 */
-ReplaceStatus replaceFileContent (const juce::File& target, const void* data, std::size_t size);
+ReplaceStatus replaceFileContent (const juce::File& target, const void* data, std::size_t size,
+                                  Links links = Links::followToTheFile);
 
 /** Removes a regular file. Returns true when the file is gone afterwards (also when there was
     none); refuses, returning false, anything that is not a regular file and files without the

@@ -24,6 +24,9 @@ public:
     explicit DialogWithNoCloseButton (const juce::String& title);
 
     void dialogEnded (int exitCode) override { exitModalState (exitCode); }
+
+    // The window manager's close request (X11 sends it even to a window without the button).
+    void closeButtonPressed() override {}
 };
 
 // The modal progress dialog of a transfer: once shown it takes the device manager's transfer

@@ -191,8 +191,8 @@ TEST_F (PreferencesTest, MissingOrDamagedFilesGiveEmptyPreferences)
         "<PreferencesData><MidiInPort Value=\"a\"/>", // cut short
         "not xml at all",
         "<?xml version=\"1.0\"?><!DOCTYPE p [<!ENTITY a \"aaaa\">]><PreferencesData><MidiInPort Value=\"&a;\"/></PreferencesData>",
-        // The framework's parser would loop for ever on this one and run out of stack on the next.
-        "<PreferencesData><MidiInPort Value=\"a\"><?pi?>text</MidiInPort></PreferencesData>",
+        "<PreferencesData><MidiInPort Value=\"a\"></midiinport></PreferencesData>", // an end tag naming another
+        "<PreferencesData><MidiInPort Value=\"a\"/></PreferencesData><MidiOutPort/>", // an element after the root
         nestedTooDeeply.toRawUTF8(),
         "<PreferencesData><MidiInPort Value=\"\xe3\x81\"/></PreferencesData>", // not UTF-8
     };

@@ -1,4 +1,5 @@
 #include "data/InformationXml.h"
+#include "data/XmlFromOutside.h"
 #include "data/XmlText.h"
 
 #include <gtest/gtest.h>
@@ -226,7 +227,7 @@ TEST (XmlFromOutside, WhitespaceAndCarriageReturnsInTextSurvive)
         { "<R><Name>  a </Name></R>", "  a " },
         { "<R><Name></Name></R>", "" },
         { "<R><Name><![CDATA[> </]]></Name></R>", "> </" },
-        { "<R><Name a=\"> </\">x</Name></R>", "x" },
+        { "<R><Name a=\"> &lt;/\">x</Name></R>", "x" },
         { "<R><Name>a\r\nb\rc</Name></R>", "a\r\nb\rc" },
         { "<R><Name>a<b>\r\n</b>\r\n</Name></R>", "a\r\n\r\n" },
         { "<R><Name>\xc3\xa9 \xe2\x82\xac</Name></R>", "\xc3\xa9 \xe2\x82\xac" },
@@ -242,7 +243,7 @@ TEST (XmlFromOutside, WhitespaceAndCarriageReturnsInTextSurvive)
         EXPECT_EQ (name->getAllSubText(), juce::String (juce::CharPointer_UTF8 (testCase.nameText))) << testCase.document;
     }
 
-    const auto withAttribute = parse ("<R><Name a=\"> </\">x</Name></R>");
+    const auto withAttribute = parse ("<R><Name a=\"> &lt;/\">x</Name></R>");
     EXPECT_EQ (withAttribute->getChildElement (0)->getStringAttribute ("a"), "> </");
 }
 

@@ -102,7 +102,7 @@ struct Container
 
 struct MutationCase
 {
-    const char* what;
+    std::string what;
     std::function<void (Container&)> mutate;
     int expectedCode;
 };
@@ -117,9 +117,56 @@ std::string nested (int depth)
     return text;
 }
 
-const std::vector<MutationCase>& mutationCases()
+/** Documents damaged in the ways a strict XML parser must catch and a lenient one lets through,
+    each with what was done to it. */
+std::vector<std::pair<std::string, std::string>> damagedDocuments (const std::string& document, const std::string& root)
 {
-    static const std::vector<MutationCase> cases {
+    const auto endTag = "</" + root + ">";
+    const auto end = document.rfind (endTag);
+
+    auto otherEndTag = document;
+    otherEndTag.replace (end, endTag.size(), "</" + root.substr (1) + ">");
+    auto missingEndTag = document;
+    missingEndTag.erase (end, endTag.size());
+
+    return {
+        { "an end tag naming another element", otherEndTag },
+        { "the last end tag cut off", document.substr (0, end + endTag.size() / 2) },
+        { "text after the root", document + "trailing" },
+        { "an element after the root", document + "<" + root + "/>" },
+        { "a missing end tag", missingEndTag },
+    };
+}
+
+std::vector<MutationCase> damagedDocumentCases()
+{
+    struct Entry { const char* name; std::string document; const char* root; int code; };
+    const Entry entries[] = {
+        { "FileInformation.xml", baseIndex, "ZantMSLibrarian_Data", 17 },
+        { "Prog_000.prog_info", programInformation, "ProgramInformation", 24 },
+        { "Smpl_000.smpl_info", sampleInformationOfLength ("4"), "SampleInformation", 25 },
+        { "PresetInformation.xml", presetInformation, "qarnet2_Preset", 26 },
+    };
+
+    std::vector<MutationCase> cases {
+        // The damage found in files: an item's start tag renamed, an entry's end tag cut.
+        { "an index whose item's start tag names another element",
+          [] (Container& c) { c.editIndex ("<ProgramData>", "<rogramData>"); }, 17 },
+        { "an index entry's end tag closed by '<'",
+          [] (Container& c) { c.editIndex ("smpl_info</Information>", "smpl_info</Information<"); }, 17 },
+    };
+
+    for (const auto& entry : entries)
+        for (const auto& [what, damaged] : damagedDocuments (entry.document, entry.root))
+            cases.push_back ({ std::string (entry.name) + ": " + what,
+                               [name = std::string (entry.name), damaged = damaged] (Container& c) { c.set (name, damaged); },
+                               entry.code });
+    return cases;
+}
+
+std::vector<MutationCase> otherMutationCases()
+{
+    return {
         { "the untouched container", [] (Container&) {}, 0 },
 
         // 16: not an archive that can be uncompressed
@@ -228,7 +275,17 @@ const std::vector<MutationCase>& mutationCases()
         { "preset information larger than a megabyte", [] (Container& c)
           { c.set ("PresetInformation.xml", "<qarnet2_Preset><Name>" + std::string ((1 << 20) + 1, 'n') + "</Name></qarnet2_Preset>"); }, 26 },
     };
+}
 
+const std::vector<MutationCase>& mutationCases()
+{
+    static const std::vector<MutationCase> cases = []
+    {
+        auto all = damagedDocumentCases();
+        const auto others = otherMutationCases();
+        all.insert (all.end(), others.begin(), others.end());
+        return all;
+    }();
     return cases;
 }
 

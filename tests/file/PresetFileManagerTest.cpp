@@ -205,13 +205,61 @@ TEST_F (PresetFileManagerTest, IndexNamesThatAreNotPlainFileNamesAreNeverUsed)
     EXPECT_FALSE ((scratch / "outside.iqarnetpreset").exists());
 }
 
+// A link inside the preset folder, put there by another program or by hand, must not make an
+// installation overwrite a file outside the folder.
+TEST_F (PresetFileManagerTest, LinksInTheFolderAreReplacedNeverWrittenThrough)
+{
+    const auto outside = scratch / "precious.txt";
+    ASSERT_TRUE (outside.replaceWithText ("precious"));
+    const auto linkTo = [&] (const juce::String& name)
+    {
+        presetFolder.createDirectory();
+        ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), presetFolder.getChildFile (name).getFullPathName().toRawUTF8()), 0);
+    };
+
+    // Where a new preset is installed, where an installed one is replaced, and the index itself.
+    linkTo ("New.iqarnetpreset");
+    ASSERT_TRUE (manager.importPresetFile (writePreset ("new.qarnetpreset", "New", "first")));
+    ASSERT_TRUE (manager.importPresetFile (writePreset ("kit.qarnetpreset", "Kit", "first")));
+    ASSERT_TRUE (presetFolder.getChildFile ("Kit.iqarnetpreset").deleteFile());
+    linkTo ("Kit.iqarnetpreset");
+    ASSERT_TRUE (manager.importPresetFile (writePreset ("kit2.qarnetpreset", "Kit", "second")));
+    ASSERT_TRUE (manager.getIndexFile().deleteFile());
+    linkTo ("PresetFileInformation.xml");
+    ASSERT_TRUE (manager.importPresetFile (writePreset ("other.qarnetpreset", "Other", "x")));
+
+    EXPECT_EQ (outside.loadFileAsString(), "precious");
+    for (const auto* name : { "New.iqarnetpreset", "Kit.iqarnetpreset", "PresetFileInformation.xml" })
+        EXPECT_FALSE (presetFolder.getChildFile (name).isSymbolicLink()) << name;
+    EXPECT_EQ (programNameIn (presetFolder.getChildFile ("New.iqarnetpreset")), "first");
+    EXPECT_EQ (programNameIn (presetFolder.getChildFile ("Kit.iqarnetpreset")), "second");
+    EXPECT_EQ (PresetFileManager (presetFolder).getNumPresets(), 3);
+}
+
 TEST_F (PresetFileManagerTest, DamagedOrForeignIndexFiles)
 {
     presetFolder.createDirectory();
     const auto indexFile = presetFolder.getChildFile ("PresetFileInformation.xml");
 
-    ASSERT_TRUE (indexFile.replaceWithText ("<qarnet2_PresetInformation><Preset>"));
-    EXPECT_EQ (PresetFileManager (presetFolder).getNumPresets(), 0);
+    // A damaged index is as good as none: no entry of it is used.
+    const juce::String entry = "<Preset><DataID>Kit</DataID><File>Kit.iqarnetpreset</File></Preset>";
+    const juce::String damaged[] = {
+        "<qarnet2_PresetInformation><Preset>",
+        "<qarnet2_PresetInformation>" + entry + "</qarnet2_PresetInformatio>", // an end tag naming another element
+        "<qarnet2_PresetInformation><Preset><DataID>Kit</DataID><File>Kit.iqarnetpreset</File></Prest>"
+        "</qarnet2_PresetInformation>",
+        "<qarnet2_PresetInformation>" + entry + "</qarnet2_PresetInforma", // the last end tag cut off
+        "<qarnet2_PresetInformation>" + entry + "</qarnet2_PresetInformation>trailing", // text after the root
+        "<qarnet2_PresetInformation>" + entry + "</qarnet2_PresetInformation>" + entry, // an element after the root
+        "<qarnet2_PresetInformation>" + entry, // a missing end tag
+    };
+    for (const auto& text : damaged)
+    {
+        ASSERT_TRUE (indexFile.replaceWithText (text));
+        PresetFileManager loaded (presetFolder);
+        EXPECT_EQ (loaded.getNumPresets(), 0) << text;
+        EXPECT_FALSE (loaded.hasPreset ("Kit")) << text;
+    }
 
     ASSERT_TRUE (indexFile.replaceWithText ("<Other><Preset><DATAID>Kit</DATAID><file>Kit.iqarnetpreset</file></Preset></Other>"));
     PresetFileManager foreign (presetFolder);

@@ -1,11 +1,13 @@
 #include "support/MidiTestSupport.h"
 
+#include "midi/InstrumentIdentity.h"
 #include "platform/midi/AlsaSequencerLogic.h"
 #include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -14,6 +16,7 @@ namespace
 {
 using namespace platform::midi;
 using namespace platform::midi::alsa;
+using miditest::Bytes;
 
 constexpr unsigned int subsRead = capabilitySubscribeRead;
 constexpr unsigned int subsWrite = capabilitySubscribeWrite;
@@ -206,6 +209,144 @@ TEST (MidiAlsaSequencer, RetriesAFullDestinationWithoutHoldingTheSequencer)
     const auto gone = [&] { ++calls; return -ENXIO; };
     EXPECT_FALSE (outputRetryingWhileFull (sequencerLock, gone, cancelled, clock));
     EXPECT_EQ (calls, 1) << "only a full destination is tried again";
+}
+
+// A sequencer that holds a script of events for our client, some of them overruns.
+class SimulatedSequencerInput final : public SequencerInput
+{
+public:
+    struct Step
+    {
+        Result result;
+        int port = 0;
+        Bytes bytes;
+    };
+
+    std::deque<Step> steps;
+
+    Result readEvent (int& port, std::vector<std::uint8_t>& bytes) override
+    {
+        if (steps.empty())
+            return Result::none;
+        auto step = std::move (steps.front());
+        steps.pop_front();
+        port = step.port;
+        bytes = std::move (step.bytes);
+        return step.result;
+    }
+
+    void event (int port, const Bytes& bytes) { steps.push_back ({ Result::event, port, bytes }); }
+    void overrun() { steps.push_back ({ Result::overrun, 0, {} }); }
+};
+
+// Everything `received` holds, written as "1: F0 01" for bytes of port 1 and "1: lost" or "*: lost"
+// for losses.
+std::vector<std::string> takeAll (ReceivedInput& received)
+{
+    static int endMarkPort = 1000; // a loss on a port nobody uses, once each, ends the list
+    const auto end = endMarkPort++;
+    received.addLoss (end);
+
+    std::vector<std::string> written;
+    ReceivedInput::Item item;
+    while (received.waitAndTake (item) && item.port != end)
+    {
+        auto text = (item.port == ReceivedInput::everyPort ? std::string ("*") : std::to_string (item.port)) + ":";
+        if (item.lost)
+            text += " lost";
+        for (const auto byte : item.bytes)
+            text += " " + juce::String::toHexString (byte).paddedLeft ('0', 2).toUpperCase().toStdString();
+        written.push_back (text);
+    }
+    return written;
+}
+
+TEST (MidiAlsaSequencer, DrainsEverythingTheSequencerHoldsAndMarksAnOverrun)
+{
+    SimulatedSequencerInput sequencer;
+    sequencer.event (1, { 0xF0, 0x01, 0x02 });
+    sequencer.event (2, { 0x90, 0x40, 0x7F });
+    sequencer.event (1, { 0x03, 0x04 });
+    sequencer.overrun();
+    sequencer.overrun();
+    sequencer.event (1, { 0x05, 0xF7 });
+    sequencer.event (1, {}); // an event that stands for no bytes
+    sequencer.event (1, { 0xF0, 0x06, 0xF7 });
+
+    ReceivedInput received (1024);
+    const std::atomic<bool> notStopped { false };
+    drainSequencer (sequencer, received, notStopped);
+
+    EXPECT_TRUE (sequencer.steps.empty());
+    EXPECT_EQ (takeAll (received), (std::vector<std::string> { "1: F0 01 02", "2: 90 40 7F", "1: 03 04", "*: lost", "1: 05 F7",
+                                                               "1: F0 06 F7" }));
+}
+
+TEST (MidiAlsaSequencer, BytesThatFindNoRoomAreMarkedLostForTheirPortOnly)
+{
+    SimulatedSequencerInput sequencer;
+    sequencer.event (1, { 0xF0, 0x01, 0x02, 0x03 });
+    sequencer.event (2, { 0x90, 0x40, 0x7F });
+    sequencer.event (1, { 0x04, 0x05, 0x06 }); // no room: lost
+    sequencer.event (1, { 0x07, 0x08, 0x09 }); // lost too, under the same mark
+    sequencer.event (2, { 0xC0, 0x05 });        // fits
+
+    ReceivedInput received (9);
+    const std::atomic<bool> notStopped { false };
+    drainSequencer (sequencer, received, notStopped);
+    EXPECT_EQ (takeAll (received), (std::vector<std::string> { "1: F0 01 02 03", "2: 90 40 7F", "1: lost", "2: C0 05" }));
+
+    // Taken bytes make room again.
+    received.add (1, Bytes { 0x0A, 0xF7 }.data(), 2);
+    EXPECT_EQ (takeAll (received), (std::vector<std::string> { "1: 0A F7" }));
+}
+
+// The whole road of an overrun in the middle of an exclusive message: the sequencer drops events,
+// the driver marks the loss, and the port layer drops the broken message instead of stitching its
+// two parts together; the next message arrives whole.
+TEST (MidiAlsaSequencer, AnOverrunInTheMiddleOfAnExclusiveMessageBreaksIt)
+{
+    VirtualMidiBus bus;
+    auto& instrument = bus.addInputDevice ("Pindo In");
+    miditest::RecordingListener listener;
+    CQLXMidi midi (bus);
+    midi.Create ("MidiDevice");
+    midi.AddListener (&listener);
+    ASSERT_TRUE (midi.MidiInOpen (0));
+
+    const auto broken = miditest::makeExclusive (600, 1);
+    const auto whole = miditest::makeExclusive (300, 2);
+
+    SimulatedSequencerInput sequencer;
+    sequencer.event (0, Bytes (broken.begin(), broken.begin() + 256));
+    sequencer.overrun(); // the next 256 bytes were dropped by the kernel
+    sequencer.event (0, Bytes (broken.begin() + 512, broken.end()));
+    sequencer.event (0, Bytes (whole.begin(), whole.begin() + 256));
+    sequencer.event (0, Bytes (whole.begin() + 256, whole.end()));
+
+    // The driver's two threads: one drains, the other hands on.
+    ReceivedInput received (maxReceivedInputBytes);
+    const std::atomic<bool> notStopped { false };
+    drainSequencer (sequencer, received, notStopped);
+    received.addLoss (99); // a loss on a port nobody uses ends the list
+    ReceivedInput::Item item;
+    while (received.waitAndTake (item) && item.port != 99)
+    {
+        if (item.lost)
+            instrument.loseBytes();
+        else
+            instrument.send (item.bytes);
+    }
+
+    ASSERT_TRUE (miditest::waitUntil ([&] { return listener.getExclusiveMessages().size() == 1; }));
+    EXPECT_EQ (listener.getExclusiveMessages()[0], whole);
+    midi.MidiInClose();
+    midi.RemoveListener (&listener);
+}
+
+TEST (MidiAlsaSequencer, OurBufferHoldsTheLargestMessageTheInstrumentSends)
+{
+    EXPECT_GT (maxReceivedInputBytes, instrument::largestMessageBytes);
 }
 
 TEST (MidiAlsaSequencer, TheSendingRateKeepsTheKernelBufferFromOverflowing)

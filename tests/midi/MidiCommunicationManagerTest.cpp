@@ -1,9 +1,12 @@
 #include "support/MidiTestSupport.h"
 
 #include "application/CurrentData.h"
+#include "data/DataCenter.h"
 #include "midi/MidiCommunicationManager.h"
 #include "midi/processes/TransmitProcesses.h"
 #include "support/InstrumentOnBus.h"
+#include "support/SharedState.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 
@@ -191,15 +194,12 @@ class MidiCommunicationManagerTest : public MidiBackgroundSenderTest
 protected:
     MidiCommunicationManagerTest()
     {
+        testsupport::resetSharedStateForTesting();
         manager().useDeviceManagerForTesting (world.manager);
         manager().setProcessDialog (&dialog);
     }
 
-    ~MidiCommunicationManagerTest() override
-    {
-        MidiCommunicationManager::resetInstanceForTesting();
-        x58064_data::CurrentProgramData::resetInstanceForTesting();
-    }
+    ~MidiCommunicationManagerTest() override { testsupport::resetSharedStateForTesting(); }
 
     static MidiCommunicationManager& manager() { return *MidiCommunicationManager::getInstance(); }
 
@@ -253,6 +253,24 @@ TEST_F (MidiCommunicationManagerTest, NoCurrentProgramIsSentWhileACommandTransfe
     EXPECT_EQ (instrument.getNumMessagesHeard(), 0);
 }
 
+// The manager is the current program's sender: selecting a program of the library sends it.
+TEST_F (MidiCommunicationManagerTest, SelectingAProgramSendsItUnlessACommandTransferRuns)
+{
+    manager(); // registers itself with the current program
+    x58064_data::DataCenter::getInstance()->library.getProgramData (7) = makeProgram (7);
+    x58064_data::DataCenter::getInstance()->library.getProgramData (8) = makeProgram (8);
+
+    manager().setBusy (true);
+    x58064_data::CurrentProgramData::getInstance()->selectLibraryProgram (8);
+    EXPECT_FALSE (manager().getTransmitter().isRunning());
+    manager().setBusy (false);
+
+    x58064_data::CurrentProgramData::getInstance()->selectLibraryProgram (7);
+    ASSERT_TRUE (miditest::waitUntil ([&] { return instrument.getCurrentProgram() == bytesOf (makeProgram (7)); }));
+    ASSERT_TRUE (miditest::waitUntil ([&] { return ! manager().getTransmitter().isRunning(); }));
+    EXPECT_EQ (currentProgramsHeard().size(), 1u);
+}
+
 TEST_F (MidiCommunicationManagerTest, WithoutAProgressDialogATransferFails)
 {
     manager().setProcessDialog (nullptr);
@@ -272,3 +290,6 @@ TEST_F (MidiCommunicationManagerTest, DeletingTheManagerDuringABackgroundSendWai
     EXPECT_EQ (instrument.getCurrentProgram(), bytesOf (makeProgram (1)));
 }
 } // namespace
+
+ALSO_UNDER_THREAD_SANITIZER (MidiBackgroundSenderTest);
+ALSO_UNDER_THREAD_SANITIZER (MidiCommunicationManagerTest);

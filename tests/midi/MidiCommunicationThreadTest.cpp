@@ -2,6 +2,7 @@
 
 #include "midi/MidiCommunicationThread.h"
 #include "support/ScriptedProcess.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 
@@ -84,3 +85,5 @@ TEST (MidiCommunicationThread, DestroyingARunningThreadWaitsForTheProcess)
     testsupport::pumpMessages (5); // a notice still posted finds nothing
 }
 } // namespace
+
+ALSO_UNDER_THREAD_SANITIZER (MidiCommunicationThread);

@@ -27,7 +27,7 @@ public:
         }
     }
 
-    // Every notice posted so far, written as "S 007F4090" or "L F0 01 F7".
+    // Every notice posted so far, written as "S 007F4090", "L F0 01 F7" or "X" (bytes lost).
     std::vector<std::string> takeNotices()
     {
         MidiNotice marker;
@@ -40,6 +40,10 @@ public:
             if (notice.kind == MidiNotice::Kind::shortData)
             {
                 written.push_back ("S " + juce::String::toHexString (static_cast<int> (notice.packedMessage)).paddedLeft ('0', 6).toUpperCase().toStdString());
+            }
+            else if (notice.kind == MidiNotice::Kind::inputLost)
+            {
+                written.push_back ("X");
             }
             else
             {
@@ -95,6 +99,24 @@ const StreamCase streamCases[] = {
 
 INSTANTIATE_TEST_SUITE_P (Midi, MidiInputDeviceStream, ::testing::ValuesIn (streamCases),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// When the driver lost bytes in the middle of an exclusive message, its first part goes back with
+// the notice of the loss, and what follows of it is dropped: it is never stitched to the first.
+TEST (MidiInputDevice, ALossBreaksTheMessageInProgress)
+{
+    for (const std::uint32_t bufferSize : { 16u, 3u }) // the first part in the current buffer, or already back
+    {
+        SCOPED_TRACE (bufferSize);
+        InputFixture fixture (bufferSize);
+        fixture.input->start();
+        fixture.device.send ({ 0x90, 0x40 });
+        fixture.device.send ({ 0xF0, 0x01, 0x02 });
+        fixture.device.loseBytes();
+        fixture.device.send ({ 0x03, 0x04, 0xF7, 0x41, 0x00 }); // the rest, then running-status data
+        fixture.device.send ({ 0xF0, 0x05, 0xF7 });
+        EXPECT_EQ (fixture.takeNotices(), (std::vector<std::string> { "L F0 01 02", "X", "L F0 05 F7" }));
+    }
+}
 
 TEST (MidiInputDevice, DropsWhatArrivesBeforeTheStart)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/MidiTestSupport.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include "application/CQLXResource.h"
 #include "data/LibraryData.h"

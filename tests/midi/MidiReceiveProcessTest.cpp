@@ -398,3 +398,5 @@ TEST_F (MidiReceiveProcess, TheLibraryReceivePrintsNothing)
     EXPECT_EQ (printed, "");
 }
 } // namespace
+
+ALSO_UNDER_THREAD_SANITIZER (MidiReceiveProcess);

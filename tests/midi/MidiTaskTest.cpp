@@ -292,6 +292,10 @@ TEST_F (MidiTaskTransfers, SampleDataSendWaitsOneSecondForEvery20000Bytes)
     EXPECT_EQ (replyTimeout::forSampleDataDump (200000), 10000u);
     EXPECT_EQ (replyTimeout::forSampleDataDump (260000), 13000u);
     EXPECT_EQ (replyTimeout::forSampleDataDump (9095688), 454784u);
+    // Reckoned in single precision, which rounds some sizes down and others up.
+    EXPECT_EQ (replyTimeout::forSampleDataDump (320020), 16000u);
+    EXPECT_EQ (replyTimeout::forSampleDataDump (320040), 16002u);
+    EXPECT_EQ (replyTimeout::forSampleDataDump (320160), 16007u);
 
     x58064_data::SampleData sample;
     sample.pcm.replace (Bytes (227500, 0x40)); // 260,010 bytes packed
@@ -377,6 +381,169 @@ TEST_F (MidiTaskStaleReplies, OtherKindsAreDroppedWhileWaiting)
     EXPECT_EQ (receiver.information.getName(), "Two");
 }
 
+// Another device streams a long message of its own, a part every two seconds: only parts of the
+// instrument maker's messages keep a wait going, so the inquiry still gives up after three seconds.
+TEST_F (MidiTaskStaleReplies, AnotherDevicesLongMessageDoesNotProlongTheWait)
+{
+    instrument.setBehaviour (EmulatedInstrument::deviceInquiry, silent());
+    // Parts as a port delivers them: a full input buffer each.
+    auto first = Bytes (CQLXMidi::inputBufferSize, 0x11);
+    first[0] = 0xF0;
+    first[1] = 0x41;
+    instrument.sendUnsolicited (first, 1000);
+    for (std::uint32_t at = 3000; at <= 11000; at += 2000)
+        instrument.sendUnsolicited (Bytes (CQLXMidi::inputBufferSize, 0x11), at);
+    instrument.sendUnsolicited (Bytes { 0xF7 }, 12000);
+
+    DeviceInquiry inquiry (connection);
+    const auto start = now();
+    EXPECT_EQ (inquiry.inquire(), Result::timeout);
+    EXPECT_EQ (since (start), 3000u);
+}
+
+// A task keeps what it hears only while one of its exchanges waits: nothing heard before a wait
+// is taken for its reply.
+TEST_F (MidiTaskStaleReplies, AnIdleTaskKeepsNothing)
+{
+    auto transmitter = makeTask<ProgramDataTransmitter>();
+    const Bytes acknowledgement { 0xF0, 0x7D, 0x36, 0x00, 0x02, 0x58, 0x23, 0xF7 };
+    for (int i = 0; i < 1000; ++i)
+        instrument.sendUnsolicited (acknowledgement);
+    settle();
+
+    const auto start = now();
+    EXPECT_EQ (transmitter.waitForReply ({ AnalyzedInformationKind::acknowledgement }, 3000).kind, AnalyzedInformationKind::nothing);
+    EXPECT_EQ (since (start), 3000u);
+}
+
+//==============================================================================
+// The instrument answers in order. A reply that comes after its request's wait gave up pays off
+// that request and is never taken for the answer to a later one.
+class MidiTaskReplyOrder : public MidiTaskTest
+{
+protected:
+    x58064_data::SampleData makeSample()
+    {
+        x58064_data::SampleData sample;
+        sample.pcm.replace (randomBytes (2000, 13));
+        sample.information.setLength (1000);
+        return sample;
+    }
+
+    int awaited() { return world.manager.getReplyLedger().getNumAwaited(); }
+};
+
+// The case that once ended in success: the header's acknowledgement comes 5.1 s late, after its
+// wait and while the resend waits; the resend's own comes later, after the data went out; and the
+// instrument refuses the data.
+TEST_F (MidiTaskReplyOrder, ALateAcknowledgementDoesNotTurnARefusedDumpIntoSuccess)
+{
+    instrument.setBehaviourForMessage (1, late (5100));
+    instrument.setBehaviourForMessage (2, late (2500)); // after the first reply, as the instrument answers
+    instrument.setBehaviourForMessage (3, refusing());
+
+    const auto sample = makeSample();
+    auto headerSender = makeTask<SampleInfoTransmitter>();
+    auto dataSender = makeTask<SampleDataTransmitter>();
+    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::timeout);
+    const auto resendTime = now();
+    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::noError);
+    EXPECT_EQ (since (resendTime), 2500u) << "the resend's own acknowledgement, not the late one";
+    EXPECT_EQ (dataSender.transmit (0, sample), Result::refusedWhileWriting);
+    EXPECT_EQ (awaited(), 0);
+}
+
+TEST_F (MidiTaskReplyOrder, LateRefusalsAndMemoryFullAnswerTheirOwnRequest)
+{
+    struct Case { const char* name; Behaviour first; };
+    const Case cases[] {
+        { "late refusal", [] { auto b = late (5100); b.refuse = true; return b; }() },
+        { "late memory full", [] { auto b = late (5100); b.memoryFull = true; return b; }() },
+        { "late acknowledgement", late (5100) },
+    };
+    for (const auto& c : cases)
+    {
+        instrument.clearBehaviours();
+        const auto heard = instrument.getNumMessagesHeard();
+        instrument.setBehaviourForMessage (heard + 1, c.first);
+        instrument.setBehaviourForMessage (heard + 2, late (2500));
+
+        const auto sample = makeSample();
+        auto headerSender = makeTask<SampleInfoTransmitter>();
+        EXPECT_EQ (headerSender.transmit (0, sample.information), Result::timeout) << c.name;
+        EXPECT_EQ (headerSender.transmit (1, sample.information), Result::noError) << c.name;
+        EXPECT_EQ (awaited(), 0) << c.name;
+    }
+}
+
+// A request that reached the instrument but is never answered cannot be told from one whose reply
+// is late until the next request's wait ends: the next request takes the one reply it heard then,
+// but its own may still come, so the request after it waits its whole time too before it takes
+// the reply that paid off the doubtful one. From then on replies answer at once again.
+TEST_F (MidiTaskReplyOrder, ARequestNeverAnsweredCostsTheNextTwoTheirWholeWait)
+{
+    instrument.setBehaviourForMessage (1, silent());
+    instrument.setBehaviourForMessage (3, refusing());
+
+    const auto sample = makeSample();
+    auto headerSender = makeTask<SampleInfoTransmitter>();
+    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::timeout);
+
+    auto start = now();
+    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::noError);
+    EXPECT_EQ (since (start), 3000u) << "waited for a second reply that did not come";
+
+    start = now();
+    EXPECT_EQ (headerSender.transmit (1, sample.information), Result::refusedWhileWriting);
+    EXPECT_EQ (since (start), 3000u);
+    EXPECT_EQ (awaited(), 0);
+
+    start = now();
+    EXPECT_EQ (headerSender.transmit (2, sample.information), Result::noError);
+    EXPECT_EQ (since (start), 0u);
+}
+
+// Two replies late in a row: the resend takes the first request's acknowledgement when its wait
+// ends; its own comes after, while the data wait, and must not pass for the data's answer.
+TEST_F (MidiTaskReplyOrder, TwoLateRepliesInARowDoNotTurnARefusalIntoSuccess)
+{
+    instrument.setBehaviourForMessage (1, late (5100));
+    instrument.setBehaviourForMessage (2, late (3500));
+    instrument.setBehaviourForMessage (3, [] { auto b = late (1000); b.refuse = true; return b; }());
+
+    const auto sample = makeSample();
+    auto headerSender = makeTask<SampleInfoTransmitter>();
+    auto dataSender = makeTask<SampleDataTransmitter>();
+    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::timeout);
+    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::noError);
+    EXPECT_EQ (dataSender.transmit (0, sample), Result::refusedWhileWriting);
+    EXPECT_EQ (awaited(), 0);
+}
+
+TEST_F (MidiTaskReplyOrder, WhatIsAwaitedIsForgottenAtADeviceInquiryAndAfterAQuietPeriod)
+{
+    const auto sample = makeSample();
+    auto headerSender = makeTask<SampleInfoTransmitter>();
+
+    instrument.setBehaviourForMessage (1, silent());
+    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::timeout);
+    EXPECT_EQ (awaited(), 1);
+    DeviceInquiry inquiry (connection);
+    EXPECT_EQ (inquiry.inquire(), Result::noError);
+    EXPECT_EQ (awaited(), 0);
+    auto start = now();
+    EXPECT_EQ (headerSender.transmit (1, sample.information), Result::noError);
+    EXPECT_EQ (since (start), 0u);
+
+    instrument.setBehaviourForMessage (instrument.getNumMessagesHeard() + 1, silent());
+    EXPECT_EQ (headerSender.transmit (2, sample.information), Result::timeout);
+    world.clock.sleep (3001); // twice the header's time-out has passed since it was sent
+    start = now();
+    EXPECT_EQ (headerSender.transmit (3, sample.information), Result::noError);
+    EXPECT_EQ (since (start), 0u);
+    EXPECT_EQ (awaited(), 0);
+}
+
 //==============================================================================
 class MidiTaskResend : public MidiTaskTest
 {
@@ -456,7 +623,8 @@ TEST (MidiTaskWait, LongTimeOutsReachTheClockAsLongPauses)
 
     platform::midi::VirtualMidiBus bus;
     CQLXMidi port (bus);
-    MidiCommunicationTask task ({ port, clock });
+    ReplyLedger replies (port, clock);
+    MidiCommunicationTask task ({ port, clock, replies });
     EXPECT_EQ (task.waitForReply ({ AnalyzedInformationKind::acknowledgement }, 0xFFFFFFFFu).kind, AnalyzedInformationKind::nothing);
     EXPECT_GT (clock.shortest, 0);
     EXPECT_EQ (clock.now - 0xFFFFFF00u, 0xFFFFFFFFu);
@@ -489,6 +657,7 @@ TEST (MidiTaskLifetime, ATaskDestroyedWhileRepliesArriveIsNotCalledAgain)
 ALSO_UNDER_THREAD_SANITIZER (MidiTaskDeviceInquiry);
 ALSO_UNDER_THREAD_SANITIZER (MidiTaskLifetime);
 ALSO_UNDER_THREAD_SANITIZER (MidiTaskReplies);
+ALSO_UNDER_THREAD_SANITIZER (MidiTaskReplyOrder);
 ALSO_UNDER_THREAD_SANITIZER (MidiTaskResend);
 ALSO_UNDER_THREAD_SANITIZER (MidiTaskStaleReplies);
 ALSO_UNDER_THREAD_SANITIZER (MidiTaskTransfers);

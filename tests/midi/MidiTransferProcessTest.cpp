@@ -224,3 +224,5 @@ TEST_F (MidiTransferProcess, TheProgramUnderWayWhenCancelIsPressedIsStillStored)
     EXPECT_TRUE (records.library.getProgramData (6) == x58064_data::ProgramData());
 }
 } // namespace
+
+ALSO_UNDER_THREAD_SANITIZER (MidiTransferProcess);

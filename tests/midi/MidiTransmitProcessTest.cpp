@@ -320,7 +320,10 @@ TEST_F (MidiTransmitProcess, ASampleSendIsTriedFourTimesTwoSecondsApart)
           concat ({ { header8 }, times (4, data8) }), text::refusedOnWrite, text::refusedOnWriteDetail },
         { "memory full four times", false, { 2, 3, 4, 5 }, full(), Result::memoryFull, 3 * 2000,
           concat ({ times (4, header8) }), text::memoryFull, text::memoryFullDetail },
-        { "library: sample 2's header unanswered once", true, { 1 + 16 + 200 + 4 }, silent(), Result::noError, 3000 + 2000 + 100,
+        // The resend hears one acknowledgement, which a late reply to the first header would also
+        // be: it takes it as its own only when its whole wait has passed without a second one, and
+        // so does the data send after it (10 s), whose acknowledgement could be the resend's.
+        { "library: sample 2's header unanswered once", true, { 1 + 16 + 200 + 4 }, silent(), Result::noError, 3000 + 2000 + 3000 + 10000 + 100,
           concat ({ programDumps (range (0, 16)), deletes (range (0, 200)), sampleDumps ({ 0, 1 }), { headerDump (2, 2039) }, sampleDumps (range (2, 200)) }),
           text::sendingAll, text::sendingSamples },
     };
@@ -472,3 +475,5 @@ TEST_F (MidiTransmitProcess, OnlyTheLibrarySendsDeletePassWritesATraceLine)
     }
 }
 } // namespace
+
+ALSO_UNDER_THREAD_SANITIZER (MidiTransmitProcess);

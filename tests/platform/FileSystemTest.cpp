@@ -1,7 +1,13 @@
 #include "platform/FileSystem.h"
+#include "support/RunCommand.h"
 #include "support/ScratchFolder.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,6 +181,82 @@ TEST_F (FileSystemTest, ReplaceThroughALinkReplacesTheFileItNames)
     EXPECT_EQ (existing.loadFileAsString(), "through the link");
 }
 
+TEST_F (FileSystemTest, ReplaceCanReplaceALinkItselfWithoutFollowingIt)
+{
+    const auto link = folder / "link.bin";
+    makeLink (link, existing.getFullPathName());
+    const auto dangling = folder / "dangling.bin";
+    makeLink (dangling, (folder / "nowhere").getFullPathName());
+
+    ASSERT_EQ (platform::replaceFileContent (link, "new", 3, platform::Links::replaceTheLink), ReplaceStatus::replaced);
+    EXPECT_TRUE (S_ISREG (modeOf (link)));
+    EXPECT_EQ (link.loadFileAsString(), "new");
+    EXPECT_EQ (existing.loadFileAsString(), "previous content");
+
+    ASSERT_EQ (platform::replaceFileContent (dangling, "new", 3, platform::Links::replaceTheLink), ReplaceStatus::replaced);
+    EXPECT_TRUE (S_ISREG (modeOf (dangling)));
+    EXPECT_FALSE ((folder / "nowhere").exists());
+}
+
+// While the content is written, another user must not be able to open the new file, whatever the
+// umask: it may be the new content of a private file. Looked at from another process, as another
+// user would.
+TEST_F (FileSystemTest, TheNewFileIsPrivateWhileItIsWritten)
+{
+    struct ScopedUmask
+    {
+        const mode_t previous = ::umask (0);
+        ~ScopedUmask() { ::umask (previous); }
+    } noMask;
+
+    const auto modesWhileWriting = [this] (const juce::File& target)
+    {
+        juce::String seen;
+        platform::ScopedFileFaultForTesting observe ([&] (FileStep step)
+        {
+            if (step == FileStep::write && seen.isEmpty())
+                testsupport::runCommand ({ "find", folder.get().getFullPathName(), "-name", "*.tmp", "-printf", "%m %s\n" }, seen);
+            return false;
+        });
+        EXPECT_EQ (replace (target, "secret"), ReplaceStatus::replaced);
+        return seen;
+    };
+
+    setMode (existing, 0644);
+    EXPECT_EQ (modesWhileWriting (existing), "600 0\n");
+    EXPECT_EQ (modeOf (existing) & 0777, 0644u);
+    EXPECT_EQ (existing.loadFileAsString(), "secret");
+
+    // A new file ends with the mode any new file gets.
+    EXPECT_EQ (modesWhileWriting (folder / "new.bin"), "600 0\n");
+    EXPECT_EQ (modeOf (folder / "new.bin") & 0777, 0666u);
+    ::umask (022);
+    ASSERT_EQ (replace (folder / "other.bin", "x"), ReplaceStatus::replaced);
+    EXPECT_EQ (modeOf (folder / "other.bin") & 0777, 0644u);
+}
+
+TEST_F (FileSystemTest, SeveralThreadsReplaceAtOnce)
+{
+    constexpr int numThreads = 8, numReplaces = 40;
+    std::atomic<int> replaced { 0 };
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < numThreads; ++t)
+        threads.emplace_back ([&, t]
+        {
+            const auto target = folder / ("thread" + juce::String (t) + ".bin");
+            for (int i = 0; i < numReplaces; ++i)
+                replaced += replace (target, juce::String (i).toRawUTF8()) == ReplaceStatus::replaced ? 1 : 0;
+        });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ (replaced, numThreads * numReplaces);
+    EXPECT_EQ (folder.listNames().size(), numThreads + 1); // no temporary file left behind
+    EXPECT_EQ ((folder / "thread3.bin").loadFileAsString(), juce::String (numReplaces - 1));
+}
+
 TEST_F (FileSystemTest, ReplaceRefusesTargetsThatAreNotWritableRegularFiles)
 {
     const auto subfolder = folder / "subfolder";
@@ -226,11 +308,8 @@ TEST_F (FileSystemTest, AFailedReplaceLeavesThePreviousFileAndNoTemporaryFile)
         EXPECT_EQ (replace (existing, "new content"), c.expected);
         EXPECT_EQ (existing.loadFileAsString(), "previous content");
 
-        if (c.step != FileStep::keepPermissions) // only taken when a file is replaced
-        {
-            EXPECT_EQ (replace (folder / "new.bin", "new content"), c.expected);
-            EXPECT_FALSE ((folder / "new.bin").exists());
-        }
+        EXPECT_EQ (replace (folder / "new.bin", "new content"), c.expected);
+        EXPECT_FALSE ((folder / "new.bin").exists());
 
         EXPECT_EQ (folder.listNames(), juce::StringArray ({ "existing.bin" }));
     }
@@ -263,3 +342,6 @@ TEST_F (FileSystemTest, RemoveTakesOnlyWritableRegularFiles)
 }
 
 } // namespace
+
+// Several threads replace files at once.
+ALSO_UNDER_THREAD_SANITIZER (FileSystemTest);

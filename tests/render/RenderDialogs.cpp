@@ -1,4 +1,5 @@
-// Renders every dialog, the picture buttons, the main tabs and the menu bar into PNG files, in
+// Renders every dialog, the picture buttons, the main tabs, the menu bar and the pattern and
+// sample lists into PNG files, in
 // English or in Japanese, so that a person can look at them:
 //
 //     build/release/tests/librarian_render_dialogs build/release/rendered-dialogs en
@@ -23,6 +24,7 @@
 #include "ui/PreferencesEditComponent.h"
 #include "ui/PresetInformationEditComponent.h"
 #include "ui/WarningDialogs.h"
+#include "ui/lists/ListsOnScreen.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -76,6 +78,27 @@ public:
         ++failures;
     }
 
+    // Fails when the text is wider than the room or draws nothing in the font.
+    void checkText (const juce::String& dialog, const juce::String& text, const juce::Font& font, float room)
+    {
+        if (text.trim().isEmpty())
+            return;
+
+        const auto width = font.getStringWidthFloat (text);
+        if (width > room + 0.5f)
+            fail (dialog, "\"" + text + "\" needs " + juce::String (width, 1) + " pixels, has " + juce::String (room, 1));
+
+        juce::Image image (juce::Image::ARGB, (int) width + 4, (int) font.getHeight() + 4, true);
+        {
+            juce::Graphics g (image);
+            g.setColour (juce::Colours::white);
+            g.setFont (font);
+            g.drawSingleLineText (text, 2, (int) font.getAscent() + 2);
+        }
+        if (! testsupport::hasInk (image, juce::Colours::transparentBlack))
+            fail (dialog, "\"" + text + "\" draws nothing in " + font.getTypefaceName());
+    }
+
     int failures = 0;
 
 private:
@@ -127,26 +150,6 @@ private:
 
             checkText (dialog, text, font, room);
         }
-    }
-
-    void checkText (const juce::String& dialog, const juce::String& text, const juce::Font& font, float room)
-    {
-        if (text.trim().isEmpty())
-            return;
-
-        const auto width = font.getStringWidthFloat (text);
-        if (width > room + 0.5f)
-            fail (dialog, "\"" + text + "\" needs " + juce::String (width, 1) + " pixels, has " + juce::String (room, 1));
-
-        juce::Image image (juce::Image::ARGB, (int) width + 4, (int) font.getHeight() + 4, true);
-        {
-            juce::Graphics g (image);
-            g.setColour (juce::Colours::white);
-            g.setFont (font);
-            g.drawSingleLineText (text, 2, (int) font.getAscent() + 2);
-        }
-        if (! testsupport::hasInk (image, juce::Colours::transparentBlack))
-            fail (dialog, "\"" + text + "\" draws nothing in " + font.getTypefaceName());
     }
 
     juce::File folder;
@@ -260,6 +263,44 @@ void renderMenuBar (Renderer& renderer, x58064_ui::DefaultLookAndFeel& lookAndFe
     renderer.write ("menu-bar", image);
 }
 
+// Both lists on a library with named patterns and 200 named samples, a row selected in each,
+// at the size the main window gives them. Every header text must fit its column.
+template <typename ListOnPage>
+void renderList (Renderer& renderer, const juce::String& name, int selectedRow, int height)
+{
+    ListOnPage page (x58064_data::DataCenter::getInstance()->library);
+    page.list.setBounds (0, 0, 870, height);
+    page.list.getListBox().selectRow (selectedRow);
+    renderer.write (name, page.list.createComponentSnapshot (page.list.getLocalBounds()));
+
+    auto& header = page.list.getListBox().getHeader();
+    for (int column = 1; column <= header.getNumColumns (true); ++column)
+    {
+        const auto text = header.getColumnName (column);
+        const int width = header.getColumnWidth (column);
+        renderer.checkText (name, text, x58064_ui::ListLookAndFeel::headerFontFor (text, width, header.getHeight()), (float) (width - 8));
+    }
+
+    // Further down: the empty slots.
+    if (page.list.getNumRows() > 40)
+    {
+        page.list.getListBox().scrollToEnsureRowIsOnscreen (40);
+        renderer.write (name + "-scrolled", page.list.createComponentSnapshot (page.list.getLocalBounds()));
+    }
+}
+
+void renderLists (Renderer& renderer)
+{
+    auto& library = x58064_data::DataCenter::getInstance()->library;
+    testsupport::fillLibraryForLists (library);
+    library.getProgramData (3).setName (juce::String::fromUTF8 ("テクノ 01"));
+    library.getSampleData (4).information.setName (juce::String::fromUTF8 ("スネア"));
+
+    renderList<testsupport::ProgramListOnPage> (renderer, "pattern-list", 2, 28 + 16 * 25 + 17);
+    renderList<testsupport::SampleListOnPage> (renderer, "sample-list", 1, 480);
+    x58064_data::DataCenter::resetInstanceForTesting();
+}
+
 int renderAll (const juce::File& outputFolder, UiLanguage language)
 {
     x58064_ui::DefaultLookAndFeel lookAndFeel;
@@ -316,6 +357,7 @@ int renderAll (const juce::File& outputFolder, UiLanguage language)
     renderMainTabs (renderer);
     renderHeader (renderer);
     renderMenuBar (renderer, lookAndFeel);
+    renderLists (renderer);
 
     juce::LocalisedStrings::setCurrentMappings (nullptr);
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

@@ -17,8 +17,10 @@
 #include "file/PresetFileManager.h"
 #include "midi/MidiCommunicationManager.h"
 #include "midi/MidiDeviceManager.h"
+#include "platform/clipboard/Clipboard.h"
 #include "ui/FontLibrary.h"
 #include "ui/ModalDialogState.h"
+#include "ui/lists/logic/DesktopDragFiles.h"
 
 #include <juce_core/juce_core.h>
 
@@ -37,15 +39,17 @@ void resetUi()
 {
     ui::ModalDialogState::resetInstanceForTesting();
     ui::FontLibrary::resetInstanceForTesting();
+    ui::desktopdrag::removeAllFolders();
 }
 
 void resetMidiAndFiles()
 {
-    // The communication manager runs its transfers over the device manager.
+    // The communication manager's background sender talks through the device manager.
     x58064_midi::MidiCommunicationManager::resetInstanceForTesting();
     midi::MidiDeviceManager::resetInstanceForTesting();
     midi::MidiDeviceManager::setEnvironmentForNewInstances (nullptr);
     x58064_file::PresetFileManager::resetInstanceForTesting();
+    platform::clipboard::resetSystemClipboardForTesting();
 }
 
 void resetServices()

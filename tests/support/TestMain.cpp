@@ -25,9 +25,17 @@ int main (int argc, char** argv)
 
     ::testing::InitGoogleTest (&argc, argv);
 
-    const auto configFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("librarian-tests-config", {}, false);
-    configFolder.createDirectory();
+    // Made by mkdtemp: test processes running side by side each get a folder of their own.
+    auto folderTemplate = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("librarian-tests-config-XXXXXX")
+                              .getFullPathName()
+                              .toStdString();
+    if (mkdtemp (folderTemplate.data()) == nullptr)
+    {
+        std::cerr << "cannot create a configuration folder for the tests\n";
+        return 1;
+    }
+    const juce::File configFolder (folderTemplate);
     setenv ("XDG_CONFIG_HOME", configFolder.getFullPathName().toRawUTF8(), 1);
 
     int result = 0;

@@ -10,6 +10,7 @@
 #include "support/XErrorHandling.h"
 #include "ui/MidiCommunicationDialog.h"
 #include "ui/ModalDialogState.h"
+#include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 
@@ -312,3 +313,5 @@ TEST (MidiCommunicationDialogLifetime, DeletingTheDialogStopsTheProcessAndWaitsF
     testsupport::pumpMessages (5);
 }
 } // namespace
+
+ALSO_UNDER_THREAD_SANITIZER (MidiCommunicationDialogLifetime);

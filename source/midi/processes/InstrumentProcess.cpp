@@ -1,7 +1,6 @@
 #include "midi/processes/InstrumentProcess.h"
 
 #include "application/CQLXResource.h"
-#include "midi/MidiCommunicationTasks.h"
 
 namespace x58064_midi
 {

@@ -17,7 +17,7 @@ public:
     bool isCancelable() const override { return cancelable; }
 
 protected:
-    // `titleKey` is a string-table key, kept as given.
+    // `titleKey` is a string-table key that lives as long as the program (a literal).
     InstrumentProcess (const MidiConnection& connection, const char* titleKey, bool cancelable);
 
     // Progress 0, the status line the text of `statusKey`, the detail line empty.
@@ -45,6 +45,7 @@ private:
     const char* const titleKey;
     const bool cancelable;
 };
+
 // A task that talks on the channel the device inquiry found.
 template <typename Task>
 struct TaskOnChannel : Task

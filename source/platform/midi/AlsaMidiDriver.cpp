@@ -60,6 +60,51 @@ private:
     snd_seq_t* sequencer;
 };
 
+// The events for this client, taken from the sequencer without waiting. Used by the reader thread
+// only, which owns the decoder.
+class LiveSequencerInput final : public SequencerInput
+{
+public:
+    LiveSequencerInput (snd_seq_t* sequencerToUse, snd_midi_event_t* decoderToUse)
+        : sequencer (sequencerToUse), decoder (decoderToUse)
+    {
+    }
+
+    Result readEvent (int& port, std::vector<std::uint8_t>& bytes) override
+    {
+        snd_seq_event_t* event = nullptr;
+        const auto result = snd_seq_event_input (sequencer, &event);
+
+        if (result == -ENOSPC)
+            return Result::overrun;
+        if (result < 0 || event == nullptr)
+            return Result::none;
+
+        port = event->dest.port;
+        bytes.clear();
+
+        if (event->type == SND_SEQ_EVENT_SYSEX)
+        {
+            // The exclusive bytes as they came, in the sequencer's chunk.
+            const auto* data = static_cast<const std::uint8_t*> (event->data.ext.ptr);
+            bytes.assign (data, data + event->data.ext.len);
+        }
+        else if (decoder != nullptr)
+        {
+            std::uint8_t decoded[16];
+            const auto size = snd_midi_event_decode (decoder, decoded, sizeof (decoded), event);
+            snd_midi_event_reset_decode (decoder);
+            if (size > 0)
+                bytes.assign (decoded, decoded + size);
+        }
+        return Result::event;
+    }
+
+private:
+    snd_seq_t* sequencer;
+    snd_midi_event_t* decoder;
+};
+
 class AlsaMidiDriverImpl final : public MidiDriver
 {
 public:
@@ -71,6 +116,9 @@ public:
             return;
         }
         snd_seq_set_client_name (sequencer, JUCE_APPLICATION_NAME_STRING);
+        // Room for what arrives while the reader is not running; a smaller pool than asked for
+        // (an older kernel) still works, with less room.
+        snd_seq_set_client_pool_input (sequencer, inputPoolCells);
         snd_midi_event_new (16, &decoder);
         if (decoder != nullptr)
             snd_midi_event_no_status (decoder, 1);
@@ -137,18 +185,24 @@ private:
         if (reader.joinable())
             return;
         readerShouldStop = false;
+        received.open();
         reader = std::thread ([this] { readEvents(); });
+        deliverer = std::thread ([this] { deliverEvents(); });
     }
 
     void stopReader()
     {
         readerShouldStop = true;
+        received.close();
         if (reader.joinable())
             reader.join();
+        if (deliverer.joinable())
+            deliverer.join();
     }
 
     void readEvents();
-    void deliver (const snd_seq_event_t& event);
+    void deliverEvents();
+    void deliver (const ReceivedInput::Item& item);
 
     snd_seq_t* sequencer = nullptr;
     snd_midi_event_t* decoder = nullptr; // reader thread only
@@ -157,9 +211,14 @@ private:
     std::mutex sequencerLock; // every call on the sequencer handle but the reader's input
     std::mutex sinksLock;     // the sinks; held while one is being fed
     std::map<int, MidiByteSink*> sinks;
+
+    // The reader thread only takes events from the sequencer into `received`, so that the
+    // kernel's pool never fills while a sink waits; the deliverer thread feeds the sinks from it.
+    ReceivedInput received { maxReceivedInputBytes };
     std::thread reader;
+    std::thread deliverer;
     std::atomic<bool> readerShouldStop { false };
-    std::mutex readerLock;    // starting and stopping the reader
+    std::mutex readerLock;    // starting and stopping the two threads
 };
 
 class AlsaInput final : public MidiDriverInput
@@ -250,44 +309,31 @@ void AlsaMidiDriverImpl::readEvents()
         snd_seq_poll_descriptors (sequencer, descriptors.data(), static_cast<unsigned int> (descriptors.size()), POLLIN);
     }
 
-    while (! readerShouldStop)
-    {
-        if (poll (descriptors.data(), descriptors.size(), 100) <= 0)
-            continue;
+    LiveSequencerInput input (sequencer, decoder);
 
-        for (;;)
-        {
-            snd_seq_event_t* event = nullptr;
-            if (snd_seq_event_input (sequencer, &event) < 0 || event == nullptr)
-                break;
-            deliver (*event);
-            if (readerShouldStop || snd_seq_event_input_pending (sequencer, 0) <= 0)
-                break;
-        }
-    }
+    while (! readerShouldStop)
+        if (poll (descriptors.data(), descriptors.size(), 100) > 0)
+            drainSequencer (input, received, readerShouldStop);
 }
 
-void AlsaMidiDriverImpl::deliver (const snd_seq_event_t& event)
+void AlsaMidiDriverImpl::deliverEvents()
+{
+    ReceivedInput::Item item;
+    while (received.waitAndTake (item))
+        deliver (item);
+}
+
+void AlsaMidiDriverImpl::deliver (const ReceivedInput::Item& item)
 {
     const std::lock_guard<std::mutex> guard (sinksLock);
-    const auto found = sinks.find (event.dest.port);
-    if (found == sinks.end())
-        return;
 
-    if (event.type == SND_SEQ_EVENT_SYSEX)
+    for (const auto& [port, sink] : sinks)
     {
-        // The exclusive bytes as they came, in the sequencer's chunk.
-        found->second->receive (static_cast<const std::uint8_t*> (event.data.ext.ptr), event.data.ext.len);
-        return;
+        if (item.lost && (item.port == ReceivedInput::everyPort || item.port == port))
+            sink->lost();
+        else if (! item.lost && item.port == port)
+            sink->receive (item.bytes.data(), item.bytes.size());
     }
-
-    if (decoder == nullptr)
-        return;
-    std::uint8_t bytes[16];
-    const auto size = snd_midi_event_decode (decoder, bytes, sizeof (bytes), &event);
-    snd_midi_event_reset_decode (decoder);
-    if (size > 0)
-        found->second->receive (bytes, static_cast<std::size_t> (size));
 }
 
 bool AlsaMidiDriverImpl::send (int port, const std::uint8_t* bytes, std::size_t count, const std::atomic<bool>& cancelled)

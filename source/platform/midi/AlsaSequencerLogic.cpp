@@ -49,6 +49,100 @@ std::vector<MidiDeviceInfo> listSequencerPorts (SequencerDirectory& directory, b
     return devices;
 }
 
+ReceivedInput::ReceivedInput (std::size_t maxBytesToHold) : maxBytes (maxBytesToHold) {}
+
+void ReceivedInput::add (int port, const std::uint8_t* bytes, std::size_t count)
+{
+    if (count == 0)
+        return;
+
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        if (closed)
+            return;
+
+        if (count > maxBytes - bytesHeld)
+        {
+            addLossLocked (port);
+            return;
+        }
+
+        // Bytes after a loss: a later loss needs a mark of its own.
+        lossMarked.erase (port);
+        lossMarked.erase (everyPort);
+        items.push_back ({ port, false, std::vector<std::uint8_t> (bytes, bytes + count) });
+        bytesHeld += count;
+    }
+    added.notify_one();
+}
+
+void ReceivedInput::addLoss (int port)
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        if (closed)
+            return;
+        addLossLocked (port);
+    }
+    added.notify_one();
+}
+
+void ReceivedInput::addLossLocked (int port)
+{
+    // One mark stands for every loss of the port up to its next bytes, so there are never more
+    // marks than events.
+    if (lossMarked.count (port) == 0 && lossMarked.count (everyPort) == 0)
+        items.push_back ({ port, true, {} });
+    lossMarked.insert (port);
+}
+
+bool ReceivedInput::waitAndTake (Item& item)
+{
+    std::unique_lock<std::mutex> guard (lock);
+    added.wait (guard, [this] { return closed || ! items.empty(); });
+    if (closed)
+        return false;
+
+    item = std::move (items.front());
+    items.pop_front();
+    bytesHeld -= item.bytes.size();
+    return true;
+}
+
+void ReceivedInput::close()
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        closed = true;
+        items.clear();
+        bytesHeld = 0;
+        lossMarked.clear();
+    }
+    added.notify_all();
+}
+
+void ReceivedInput::open()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    closed = false;
+}
+
+void drainSequencer (SequencerInput& input, ReceivedInput& received, const std::atomic<bool>& stop)
+{
+    int port = 0;
+    std::vector<std::uint8_t> bytes;
+
+    while (! stop)
+    {
+        switch (input.readEvent (port, bytes))
+        {
+            case SequencerInput::Result::none:    return;
+            case SequencerInput::Result::overrun: received.addLoss (ReceivedInput::everyPort); break;
+            case SequencerInput::Result::event:   received.add (port, bytes.data(), bytes.size()); break;
+        }
+    }
+}
+
 bool parsePortIdentifier (const juce::String& identifier, int& client, int& port)
 {
     const auto dash = identifier.indexOfChar ('-');

@@ -4,14 +4,18 @@
 #include "platform/midi/MidiTypes.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <vector>
 
 // The parts of the ALSA driver that do not need a sound card: how the sequencer's ports become
-// the device lists, how outgoing bytes are cut into sequencer events, and how fast they go out.
+// the device lists, how incoming events are drained and handed on, how outgoing bytes are cut into
+// sequencer events, and how fast they go out.
 namespace platform::midi::alsa
 {
 // Port capability bits as the sequencer reports them (SND_SEQ_PORT_CAP_SUBS_READ, ..._SUBS_WRITE).
@@ -45,6 +49,83 @@ std::vector<MidiDeviceInfo> listSequencerPorts (SequencerDirectory& directory, b
 
 // Reads "client-port"; false when the text is not of that form.
 bool parsePortIdentifier (const juce::String& identifier, int& client, int& port);
+
+// The events the sequencer holds for this client, taken one at a time without waiting, as
+// snd_seq_event_input does.
+class SequencerInput
+{
+public:
+    enum class Result
+    {
+        event,  // an event: its destination port and its bytes
+        none,   // nothing more waits now
+        overrun // the client's input pool ran full since the last call: events were dropped
+    };
+
+    virtual ~SequencerInput() = default;
+
+    // The next event: the port of ours it came to and its MIDI bytes (an exclusive event's bytes as
+    // they came, any other event the bytes it stands for; none for events that stand for none).
+    virtual Result readEvent (int& port, std::vector<std::uint8_t>& bytes) = 0;
+};
+
+// The bytes taken from the sequencer and not yet handed on, in the order they came, with the
+// places where bytes were lost. Bounded: the bytes of an event that finds no room are lost, and
+// that is marked instead. One thread adds without ever waiting; another takes.
+class ReceivedInput
+{
+public:
+    static constexpr int everyPort = -1;
+
+    struct Item
+    {
+        int port = everyPort;
+        bool lost = false; // bytes of this port (or of every port) were lost here
+        std::vector<std::uint8_t> bytes;
+    };
+
+    explicit ReceivedInput (std::size_t maxBytes);
+
+    // The bytes of one event that came to a port; when they do not fit, a loss instead.
+    void add (int port, const std::uint8_t* bytes, std::size_t count);
+
+    // Bytes of a port, or of every port, were lost here.
+    void addLoss (int port);
+
+    // Waits for the next item and takes it; false once closed.
+    bool waitAndTake (Item& item);
+
+    // Drops what waits and makes waitAndTake return false until the next open.
+    void close();
+    void open();
+
+private:
+    void addLossLocked (int port);
+
+    const std::size_t maxBytes;
+    std::mutex lock;
+    std::condition_variable added;
+    std::deque<Item> items;
+    std::size_t bytesHeld = 0;
+    std::set<int> lossMarked; // ports whose loss is marked, with no bytes of theirs added since
+    bool closed = false;
+};
+
+// Takes every event the sequencer holds into `received` and returns when it holds no more (or when
+// `stop` becomes true). Nothing here waits for the receivers, so the sequencer's pool is emptied as
+// fast as it fills; an overrun becomes a loss on every port.
+void drainSequencer (SequencerInput& input, ReceivedInput& received, const std::atomic<bool>& stop);
+
+// Our buffer for received bytes that wait to be handed on: more than the largest message the
+// instrument sends (a sample dump of about 9.1 MB), so that a receiver falling behind for the length
+// of a whole message loses nothing.
+constexpr std::size_t maxReceivedInputBytes = 16u << 20;
+
+// The client's input pool in the kernel, in cells of 28 bytes (an exclusive event of 256 bytes
+// takes 11): the most the kernel allows a client (SNDRV_SEQ_MAX_CLIENT_EVENTS), about 45 KB of
+// exclusive data. It only has to hold what arrives while the reader is not running, which drains
+// it into our own buffer as soon as the sequencer wakes it.
+constexpr int inputPoolCells = 2000;
 
 // A stretch of an outgoing byte stream that becomes one or more sequencer events.
 struct OutgoingPiece

@@ -18,6 +18,10 @@ class MidiByteSink
 public:
     virtual ~MidiByteSink() = default;
     virtual void receive (const std::uint8_t* bytes, std::size_t count) = 0;
+
+    // Bytes were lost between the last ones received and the next (the driver fell behind): a
+    // message in progress has a hole and is broken. Called on the same thread; never waits.
+    virtual void lost() = 0;
 };
 
 // A driver's connection to one input device. Destroying it disconnects; once the destructor has

@@ -180,6 +180,25 @@ void MidiInputDevice::receive (const std::uint8_t* bytes, std::size_t count)
     }
 }
 
+void MidiInputDevice::lost()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    if (! started)
+        return;
+
+    // Never stitched to what comes next: the message's bytes so far go back, and are dropped.
+    if (inExclusive && ! buffers.empty() && buffers.front()->bytesRecorded > 0)
+        handBackCurrentBuffer();
+
+    inExclusive = false;
+    runningStatus = 0;
+    pendingCount = 0;
+
+    MidiNotice notice;
+    notice.kind = MidiNotice::Kind::inputLost;
+    notices.post (notice);
+}
+
 void MidiInputDevice::handleStatusOrData (std::uint8_t byte)
 {
     if (byte >= 0x80)

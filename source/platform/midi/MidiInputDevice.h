@@ -18,7 +18,9 @@ namespace platform::midi
 //
 // While the input runs and an exclusive message finds no free buffer, the driver's thread waits
 // for one: nothing is dropped because the receiving thread fell behind. Bytes that arrive while
-// the input is not started are dropped.
+// the input is not started are dropped. When the driver lost bytes, the message in progress is
+// broken: the buffer holding its last bytes goes back, an `inputLost` notice tells the receiver to
+// drop the message, and what follows of it (data bytes without a status byte) is dropped.
 class MidiInputDevice final : private MidiByteSink
 {
 public:
@@ -46,6 +48,7 @@ private:
     explicit MidiInputDevice (MidiNoticeQueue& notices);
 
     void receive (const std::uint8_t* bytes, std::size_t count) override;
+    void lost() override;
 
     void handleStatusOrData (std::uint8_t byte);
     std::size_t appendToExclusive (std::unique_lock<std::mutex>& guard, const std::uint8_t* bytes, std::size_t count);

@@ -67,6 +67,7 @@ struct MidiNotice
         shortData,  // an input received a short message: status | data1 << 8 | data2 << 16
         longData,   // an input hands a buffer back (full, at the end of an exclusive message, or reset)
         outputDone, // an output hands a long message back
+        inputLost,  // an input lost bytes: the exclusive message in progress is broken
         quit        // asks the receiving thread to end
     };
 

@@ -60,6 +60,14 @@ void VirtualMidiBus::InputDevice::send (const std::uint8_t* bytes, std::size_t c
     }
 }
 
+void VirtualMidiBus::InputDevice::loseBytes()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    for (const auto& connection : connections)
+        if (connection->sink != nullptr)
+            connection->sink->lost();
+}
+
 int VirtualMidiBus::InputDevice::getNumConnections() const
 {
     const std::lock_guard<std::mutex> guard (lock);

@@ -30,6 +30,10 @@ public:
         void send (const std::uint8_t* bytes, std::size_t count);
         void send (const std::vector<std::uint8_t>& bytes) { send (bytes.data(), bytes.size()); }
 
+        // Tells every driver-style connection that bytes were lost here, as a driver that fell
+        // behind does.
+        void loseBytes();
+
         int getNumConnections() const;
 
         // Makes the next openings of this device fail (or succeed again).

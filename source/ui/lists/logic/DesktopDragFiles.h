@@ -1,0 +1,35 @@
+#pragma once
+
+#include "data/LibraryData.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// The files a drag of list items out to the desktop offers: each drag writes its patterns or
+// samples into a folder of its own under the temporary folder (private to the user, with a name
+// no one else can take), and every such folder goes when the program quits.
+namespace ui::desktopdrag
+{
+// The name of an item's file: the record's name with separators and control characters made
+// spaces, trimmed, without what follows its last dot (unless the dot is its first character),
+// cut to fit the file system, then the extension. An empty name becomes the fallback
+// ("Pattern 3", "Sample 007"). Names already in `taken` get " (2)", " (3)", ... before the
+// extension; the result is added to `taken`.
+juce::String fileNameFor (const juce::String& recordName, const juce::String& fallback,
+                          const juce::String& extension, juce::StringArray& taken);
+
+// Writes the programs (".qarnetpatt" files) or the samples (".wav" files) of the library with
+// these numbers, in this order, into a new private folder, and returns the paths of the files
+// that were written. Numbers outside the library are left out. Empty when no folder could be
+// made.
+juce::StringArray writeProgramFiles (const x58064_data::LibraryData& library, const std::vector<int>& numbers);
+juce::StringArray writeSampleFiles (const x58064_data::LibraryData& library, const std::vector<int>& numbers);
+
+// Removes every folder the drags of this run made, with what is in them. The application calls
+// it when it quits; calling it again does nothing.
+void removeAllFolders();
+
+// The folders made so far and not yet removed (for tests).
+juce::Array<juce::File> getFolders();
+} // namespace ui::desktopdrag
