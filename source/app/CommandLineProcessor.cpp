@@ -4,9 +4,9 @@
 #include "app/FileAlerts.h"
 #include "app/FileLoads.h"
 #include "application/CommandLine.h"
+#include "application/SelectionStatus.h"
 #include "file/FileNames.h"
 #include "ui/ModalDialogState.h"
-#include "application/SelectionStatus.h"
 
 namespace x58064_application
 {
@@ -22,6 +22,10 @@ void CommandLineProcessor::process (const juce::String& commandLine, const juce:
 
     for (const auto& argument : commandline::getPathArguments (commandline::tokenise (commandLine)))
     {
+        // An empty argument names no file (resolved, it would be the working folder itself).
+        if (argument.isEmpty())
+            continue;
+
         const auto file = commandline::resolvePath (argument, workingFolder);
 
         switch (x58064_file::getLibraryFileKind (file.getFullPathName()))

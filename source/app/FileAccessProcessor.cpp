@@ -1,10 +1,10 @@
 #include "app/FileAccessProcessor.h"
 
-#include "application/ApplicationUndoManager.h"
-#include "application/DataEditStatus.h"
 #include "app/DialogSampleImportQuestions.h"
-#include "application/LastSavedFileStatus.h"
+#include "application/ApplicationUndoManager.h"
 #include "application/CurrentData.h"
+#include "application/DataEditStatus.h"
+#include "application/LastSavedFileStatus.h"
 #include "data/DataCenter.h"
 #include "data/DataChangeBroadcasters.h"
 #include "data/actions/LibraryActions.h"

@@ -6,13 +6,15 @@
 #include "app/FileLoads.h"
 #include "application/CQLXResource.h"
 #include "application/LastSavedFileStatus.h"
+#include "application/SelectionStatus.h"
 #include "data/DataCenter.h"
 #include "file/FileNames.h"
 #include "file/FileReaderWriter.h"
 #include "file/ZipLibraryFile.h"
 #include "ui/ModalDialogState.h"
 #include "ui/PresetInformationEditComponent.h"
-#include "application/SelectionStatus.h"
+
+#include <optional>
 
 namespace x58064_application
 {
@@ -116,7 +118,9 @@ bool loadSeveralFiles (const SeveralFilesLoad& run)
     if (files.isEmpty())
         return false;
 
-    if (files.size() > 1 && ! ask (text (run.warningTitleKey), text (run.warningDetailsKey), text ("CommonOK"), text ("CommonCancel")))
+    if (files.size() > 1
+        && ! ask (text (run.warningTitleKey), text (run.warningDetailsKey),
+                  CQLXResource::GetLocalizableString ("CommonOK"), CQLXResource::GetLocalizableString ("CommonCancel")))
         return false;
 
     return loadIntoConsecutiveSlots (files, run.firstSlot, run.numSlots, run.load);
@@ -140,7 +144,8 @@ bool FileDialogProcessor::openLibrary()
     if (isModal() || application::FileDiscardChecker::check() != application::fileDiscardGoOn)
         return false;
 
-    const auto chosen = chooseOne (FileChooserKind::openOne, text ("FileOpenLibraryTitle"), x58064_file::libraryFileExtension);
+    const auto chosen = chooseOne (FileChooserKind::openOne, CQLXResource::GetLocalizableString ("FileOpenLibraryTitle"),
+                                   x58064_file::libraryFileExtension);
     return chosen.has_value() && succeededOrAlertRead (access.loadLibraryFile (*chosen));
 }
 
@@ -158,7 +163,8 @@ bool FileDialogProcessor::saveLibraryAs()
     if (isModal())
         return false;
 
-    const auto chosen = chooseOne (FileChooserKind::save, text ("FileSaveLibraryTitle"), x58064_file::libraryFileExtension);
+    const auto chosen = chooseOne (FileChooserKind::save, CQLXResource::GetLocalizableString ("FileSaveLibraryTitle"),
+                                   x58064_file::libraryFileExtension);
     if (! chosen.has_value())
         return false;
 
@@ -168,38 +174,40 @@ bool FileDialogProcessor::saveLibraryAs()
 
 bool FileDialogProcessor::loadPrograms()
 {
-    return loadSeveralFiles ({ getFirstSelectedProgram(), x58064_data::numLibraryPrograms, "FileLoadProgramTitle",
-                               x58064_file::programFileExtension, "MultiLoadProgramsWarningDialogTitle",
-                               "MultiLoadProgramsWarningDialogDetails",
+    return loadSeveralFiles ({ getFirstSelectedProgram(), x58064_data::numLibraryPrograms, localisedTextKey ("FileLoadProgramTitle"),
+                               x58064_file::programFileExtension, localisedTextKey ("MultiLoadProgramsWarningDialogTitle"),
+                               localisedTextKey ("MultiLoadProgramsWarningDialogDetails"),
                                [this] (const juce::File& file, int slot) { return access.loadProgramFile (file, slot); } });
 }
 
 bool FileDialogProcessor::loadSamples()
 {
-    return loadSeveralFiles ({ getFirstSelectedSample(), x58064_data::numLibrarySamples, "FileLoadSampleTitle",
-                               x58064_file::sampleFileExtension, "MultiLoadSamplesWarningDialogTitle",
-                               "MultiLoadSamplesWarningDialogDetails",
+    return loadSeveralFiles ({ getFirstSelectedSample(), x58064_data::numLibrarySamples, localisedTextKey ("FileLoadSampleTitle"),
+                               x58064_file::sampleFileExtension, localisedTextKey ("MultiLoadSamplesWarningDialogTitle"),
+                               localisedTextKey ("MultiLoadSamplesWarningDialogDetails"),
                                [this] (const juce::File& file, int slot) { return access.loadSampleFile (file, slot); } });
 }
 
 bool FileDialogProcessor::importSamples()
 {
-    return loadSeveralFiles ({ getFirstSelectedSample(), x58064_data::numLibrarySamples, "FileImportSampleTitle",
-                               wavExtension, "MultiImportSamplesWarningDialogTitle",
-                               "MultiImportSamplesWarningDialogDetails",
+    return loadSeveralFiles ({ getFirstSelectedSample(), x58064_data::numLibrarySamples, localisedTextKey ("FileImportSampleTitle"),
+                               wavExtension, localisedTextKey ("MultiImportSamplesWarningDialogTitle"),
+                               localisedTextKey ("MultiImportSamplesWarningDialogDetails"),
                                [this] (const juce::File& file, int slot) { return access.importWavFile (file, slot); } });
 }
 
 bool FileDialogProcessor::savePrograms()
 {
-    return saveItems ({ getSelectedProgramNumbers(), "FileSaveProgramTitle", "FileSaveMultipleProgramsTitle",
+    return saveItems ({ getSelectedProgramNumbers(), localisedTextKey ("FileSaveProgramTitle"),
+                        localisedTextKey ("FileSaveMultipleProgramsTitle"),
                         x58064_file::programFileExtension, &getProgramName, &x58064_file::makeFallbackProgramName,
                         [this] (const juce::File& file, int number) { return access.saveProgramFile (file, number); } });
 }
 
 bool FileDialogProcessor::exportSamples()
 {
-    return saveItems ({ getSelectedSampleNumbers(), "FileExportSampleTitle", "FileSaveMultipleSamplesTitle",
+    return saveItems ({ getSelectedSampleNumbers(), localisedTextKey ("FileExportSampleTitle"),
+                        localisedTextKey ("FileSaveMultipleSamplesTitle"),
                         wavExtension, &getSampleName, &x58064_file::makeFallbackSampleName,
                         [this] (const juce::File& file, int number) { return access.exportWavFile (file, number); } });
 }
@@ -243,7 +251,8 @@ bool FileDialogProcessor::saveSample()
     if (isModal() || number < 0)
         return false;
 
-    const auto chosen = chooseOne (FileChooserKind::save, text ("FileSaveSampleTitle"), x58064_file::sampleFileExtension);
+    const auto chosen = chooseOne (FileChooserKind::save, CQLXResource::GetLocalizableString ("FileSaveSampleTitle"),
+                                   x58064_file::sampleFileExtension);
     if (! chosen.has_value())
         return false;
 
@@ -256,7 +265,8 @@ bool FileDialogProcessor::importPreset()
     if (isModal())
         return false;
 
-    const auto chosen = chooseOne (FileChooserKind::openOne, text ("FileImportPresetTitle"), x58064_file::presetFileExtension);
+    const auto chosen = chooseOne (FileChooserKind::openOne, CQLXResource::GetLocalizableString ("FileImportPresetTitle"),
+                                   x58064_file::presetFileExtension);
     return chosen.has_value() && installPresetWithAlert (withAppliedExtension (*chosen, x58064_file::presetFileExtension));
 }
 
@@ -265,7 +275,8 @@ bool FileDialogProcessor::importToneDrafterFile()
     if (isModal())
         return false;
 
-    const auto chosen = chooseOne (FileChooserKind::openOne, text ("FileImportTdTitle"), x58064_file::toneDrafterFileExtension);
+    const auto chosen = chooseOne (FileChooserKind::openOne, CQLXResource::GetLocalizableString ("FileImportTdTitle"),
+                                   x58064_file::toneDrafterFileExtension);
     return chosen.has_value()
         && succeededOrAlertRead (access.importToneDrafterLibrary (withAppliedExtension (*chosen, x58064_file::toneDrafterFileExtension)));
 }
@@ -275,7 +286,8 @@ bool FileDialogProcessor::savePreset()
     if (isModal())
         return false;
 
-    const auto chosen = chooseOne (FileChooserKind::save, text ("FileSavePresetTitle"), x58064_file::presetFileExtension);
+    const auto chosen = chooseOne (FileChooserKind::save, CQLXResource::GetLocalizableString ("FileSavePresetTitle"),
+                                   x58064_file::presetFileExtension);
     if (! chosen.has_value())
         return false;
 

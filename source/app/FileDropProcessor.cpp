@@ -2,9 +2,9 @@
 
 #include "app/FileAccessProcessor.h"
 #include "app/FileLoads.h"
+#include "application/SelectionStatus.h"
 #include "data/LibraryContent.h"
 #include "ui/ModalDialogState.h"
-#include "application/SelectionStatus.h"
 
 namespace x58064_application
 {
@@ -27,6 +27,11 @@ int singleSelectedSample()
     const auto* status = ui::SelectedSampleStatus::getInstance();
     return status->getNumSelectedSamples() == 1 ? status->getSelectedSampleNumber (0) : -1;
 }
+
+bool dropOnSlots (const juce::Array<juce::File>& files, int firstSlot, int numSlots, const SlotLoad& load)
+{
+    return ! isModal() && firstSlot >= 0 && loadIntoConsecutiveSlots (files, firstSlot, numSlots, load);
+}
 } // namespace
 
 bool FileDropProcessor::dropLibraryFile (const juce::File& file)
@@ -41,25 +46,19 @@ bool FileDropProcessor::dropPresetFile (const juce::File& file)
 
 bool FileDropProcessor::dropProgramFilesOnPrograms (const juce::Array<juce::File>& files)
 {
-    const auto slot = singleSelectedProgram();
-    return ! isModal() && slot >= 0
-        && loadIntoConsecutiveSlots (files, slot, x58064_data::numLibraryPrograms,
-                                     [] (const juce::File& file, int target) { return FileAccessProcessor().loadProgramFile (file, target); });
+    return dropOnSlots (files, singleSelectedProgram(), x58064_data::numLibraryPrograms,
+                        [] (const juce::File& file, int slot) { return FileAccessProcessor().loadProgramFile (file, slot); });
 }
 
 bool FileDropProcessor::dropSampleFilesOnSamples (const juce::Array<juce::File>& files)
 {
-    const auto slot = singleSelectedSample();
-    return ! isModal() && slot >= 0
-        && loadIntoConsecutiveSlots (files, slot, x58064_data::numLibrarySamples,
-                                     [] (const juce::File& file, int target) { return FileAccessProcessor().loadSampleFile (file, target); });
+    return dropOnSlots (files, singleSelectedSample(), x58064_data::numLibrarySamples,
+                        [] (const juce::File& file, int slot) { return FileAccessProcessor().loadSampleFile (file, slot); });
 }
 
 bool FileDropProcessor::dropWavFilesOnSamples (const juce::Array<juce::File>& files)
 {
-    const auto slot = singleSelectedSample();
-    return ! isModal() && slot >= 0
-        && loadIntoConsecutiveSlots (files, slot, x58064_data::numLibrarySamples,
-                                     [] (const juce::File& file, int target) { return FileAccessProcessor().importWavFile (file, target); });
+    return dropOnSlots (files, singleSelectedSample(), x58064_data::numLibrarySamples,
+                        [] (const juce::File& file, int slot) { return FileAccessProcessor().importWavFile (file, slot); });
 }
 } // namespace x58064_application

@@ -1,3 +1,5 @@
+#include "app/CommandLineProcessor.h"
+#include "app/InstanceHandOver.h"
 #include "app/QuitRule.h"
 #include "application/CQLXResource.h"
 
@@ -29,9 +31,27 @@ public:
 
     const juce::String getApplicationName() override { return JUCE_APPLICATION_NAME_STRING; }
     const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
-    bool moreThanOneInstanceAllowed() override { return false; }
+    // One instance per user all the same: the framework's own lock would end a second start
+    // without passing its command line on, so the hand-over below takes its place.
+    bool moreThanOneInstanceAllowed() override { return true; }
 
-    void initialise (const juce::String&) override { window = std::make_unique<PlaceholderWindow> (getApplicationName()); }
+    void initialise (const juce::String& commandLine) override
+    {
+        if (handOver.handOverOrListen (commandLine, [this] (const juce::String& handedOver) { anotherInstanceStarted (handedOver); }))
+        {
+            quit();
+            return;
+        }
+
+        window = std::make_unique<PlaceholderWindow> (getApplicationName());
+        x58064_application::CommandLineProcessor().process (commandLine);
+    }
+
+    void anotherInstanceStarted (const juce::String& commandLine) override
+    {
+        x58064_application::CommandLineProcessor().process (commandLine);
+    }
+
     void shutdown() override { window.reset(); }
 
     // The window manager delivers close requests even while a dialog is open: the quit rule
@@ -43,6 +63,7 @@ public:
     }
 
 private:
+    x58064_application::InstanceHandOver handOver;
     std::unique_ptr<PlaceholderWindow> window;
 };
 

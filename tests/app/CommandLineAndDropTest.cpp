@@ -84,6 +84,18 @@ TEST_F (CommandLineAndDropTest, TheFirstPathOfAKnownKindIsOpened)
     EXPECT_TRUE (dialogs.boxes.empty());
 }
 
+TEST_F (CommandLineAndDropTest, AnEmptyArgumentNamesNoFileEvenInAFolderWithALibrarysName)
+{
+    const auto workingFolder = scratch / "songs.qarnetlib";
+    ASSERT_TRUE (workingFolder.createDirectory());
+    writeLibraryFile ("songs.qarnetlib/first.qarnetlib", "First");
+
+    CommandLineProcessor().process ("\"\" first.qarnetlib", workingFolder);
+
+    EXPECT_EQ (programName (0), "First");
+    EXPECT_TRUE (dialogs.boxes.empty());
+}
+
 TEST_F (CommandLineAndDropTest, AFailedOrRefusedCommandLineLoadStillCountsAsOpened)
 {
     writeDamagedFile ("bad.qarnetlib");

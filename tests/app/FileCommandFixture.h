@@ -6,7 +6,6 @@
 #include "file/ContainerFiles.h"
 #include "file/PresetFileManager.h"
 #include "support/DialogTestHost.h"
-#include "support/FreshPreferences.h"
 #include "support/ScratchFolder.h"
 #include "ui/AlertDialog.h"
 #include "ui/ModalDialogState.h"
@@ -108,14 +107,11 @@ struct FileCommandFixture : LibraryStateFixture
         LibraryStateFixture::TearDown();
     }
 
+    // The preset folder lives beside the test run's preferences.
     static void resetOthers()
     {
-        ui::ModalDialogState::resetInstanceForTesting();
         x58064_file::PresetFileManager::getInstance()->deletePresetDataFolder();
         x58064_file::PresetFileManager::resetInstanceForTesting();
-        x58064_preferences::PreferencesData::resetInstanceForTesting();
-        x58064_preferences::PreferencesData::getPreferencesFile().deleteFile();
-        x58064_preferences::PreferencesData::resetInstanceForTesting();
     }
 
     static x58064_data::ProgramData makeProgram (const juce::String& name)
