@@ -1,11 +1,11 @@
 #include "app/ClipboardCommands.h"
 
 #include "application/ApplicationUndoManager.h"
+#include "application/SelectionStatus.h"
 #include "data/DataCenter.h"
 #include "data/SerializedData.h"
 #include "data/actions/LibraryActions.h"
 #include "platform/clipboard/CQLXClipboard.h"
-#include "application/SelectionStatus.h"
 
 namespace x58064_menu
 {

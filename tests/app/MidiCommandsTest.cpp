@@ -8,6 +8,7 @@
 #include "midi/MidiCommunicationManager.h"
 #include "support/DialogTestHost.h"
 #include "support/InstrumentOnBus.h"
+#include "support/ThreadSanitizerSuites.h"
 #include "support/MidiTestSupport.h"
 #include "support/XErrorHandling.h"
 #include "ui/AlertDialog.h"
@@ -455,4 +456,5 @@ TEST_F (MidiCommands, TheDriverCheckPassesWithoutPortsAndOnAPlatformWithoutDrive
     EXPECT_TRUE (x58064_menu::checkUsbMidiDriver());
     EXPECT_EQ (runner.runs, 0);
 }
+ALSO_UNDER_THREAD_SANITIZER (MidiCommands);
 } // namespace

@@ -4,6 +4,10 @@
 #include "app/OptionCommands.h"
 #include "file/PresetFileManager.h"
 #include "midi/MidiCommunicationManager.h"
+#include "midi/MidiDeviceManager.h"
+#include "platform/midi/VirtualMidiBus.h"
+#include "support/MidiTestSupport.h"
+#include "ui/FontLibrary.h"
 #include "support/DialogTestHost.h"
 #include "support/ScratchFolder.h"
 #include "support/XErrorHandling.h"
@@ -121,6 +125,38 @@ TEST_F (OptionCommands, PreferencesConfirmedSaveTheFileAndStartASearchOnlyInAuto
     }
 }
 
+TEST_F (OptionCommands, ThePreferencesGoToTheDeviceManagerAndTheListFonts)
+{
+    platform::midi::VirtualMidiBus bus;
+    miditest::TestClock clock;
+    platform::midi::MidiEnvironment environment { bus, bus, clock };
+    midi::MidiDeviceManager::setEnvironmentForNewInstances (&environment);
+    auto& devices = *midi::MidiDeviceManager::getInstance();
+
+    x58064_menu::DeviceManagerMidiSettings midi;
+    midi.setAutoScan (false);
+    midi.setInputPortName ("Port In");
+    midi.setOutputPortName ("Port Out");
+    EXPECT_FALSE (devices.isAutoScan());
+    bus.addInputDevice ("Port In");
+    bus.addOutputDevice ("Other Out");
+    bus.addOutputDevice ("Port Out");
+    EXPECT_EQ (devices.getInputPortIndex(), 0);
+    EXPECT_EQ (devices.getOutputPortIndex(), 1);
+
+    auto& fonts = *ui::FontLibrary::getInstance();
+    const char* const listKeys[] = { "ProgramListNumber", "ProgramListName", "PresetListItemPresetData", "PresetListItemProgram" };
+    for (const char* key : listKeys)
+        fonts.addFont (key, juce::Font (16.0f));
+    fonts.addFont ("Label", juce::Font (16.0f));
+
+    x58064_menu::FontLibraryListAppearance lists;
+    lists.setListFontHeight (21);
+    for (const char* key : listKeys)
+        EXPECT_FLOAT_EQ (fonts.getFont (key).getHeight(), 21.0f) << key;
+    EXPECT_FLOAT_EQ (fonts.getFont ("Label").getHeight(), 16.0f) << "only the lists' fonts";
+}
+
 TEST_F (OptionCommands, PreferencesAndAboutShowNothingOverAnotherDialog)
 {
     FakePorts ports;
@@ -225,6 +261,8 @@ TEST_F (OptionCommands, TheDebugWindowOpensClosesAndOpensAgain)
     EXPECT_TRUE (window->isResizable());
     EXPECT_EQ (window->getContentComponent()->getBounds().getWidth(), 600);
     EXPECT_EQ (window->getContentComponent()->getBounds().getHeight(), 400);
+    const auto picture = window->createComponentSnapshot (window->getLocalBounds());
+    EXPECT_EQ (picture.getPixelAt (300, picture.getHeight() - 10), juce::Colours::white) << "an empty white page";
     EXPECT_NE (window->getCloseButton(), nullptr);
     EXPECT_EQ (window->getMinimiseButton(), nullptr);
     EXPECT_EQ (window->getMaximiseButton(), nullptr);
