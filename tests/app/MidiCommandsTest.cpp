@@ -44,13 +44,16 @@ struct ProgressDialogOnBus final : x58064_midi::ProcessDialog
 };
 
 // Plays the user in front of the progress dialog: presses OK when the dialog shows the result of
-// a failed run, and Cancel once `cancelWhen` says so.
+// a failed run, and Cancel once `cancelWhen` says so; `whenCancelled` runs once the dialog has
+// taken the click (a click arrives later, as a message), so that what a test holds back until
+// then cannot outrun it.
 class ProgressDialogUser final : private juce::Timer
 {
 public:
     ProgressDialogUser() { startTimer (5); }
 
     std::function<bool()> cancelWhen;
+    std::function<void()> whenCancelled;
     juce::String resultShown;
 
 private:
@@ -66,12 +69,21 @@ private:
             resultShown = dialog->getStatusLabel().getText();
             dialog->getOkButton().triggerClick();
         }
+        else if (cancelClicked && ! dialog->getCancelButton().isEnabled())
+        {
+            cancelClicked = false;
+            if (whenCancelled)
+                whenCancelled();
+        }
         else if (cancelWhen && cancelWhen() && dialog->getCancelButton().isVisible())
         {
             dialog->getCancelButton().triggerClick();
             cancelWhen = nullptr;
+            cancelClicked = true;
         }
     }
+
+    bool cancelClicked = false;
 };
 
 // Driver identifiers as a platform that reports them would give.
@@ -295,16 +307,12 @@ TEST_F (MidiCommands, AReceiveThatTimesOutOrIsCancelledAppliesNothing)
     testsupport::EmulatedInstrument::Behaviour countRequests;
     countRequests.onArrival = [&] {
         if (++requests == 5)
-            cancelled.wait (5000);
+            cancelled.wait (60000); // held until the dialog took the Cancel
     };
     world.instrument.setBehaviour (0x1D, countRequests); // program requests
     ProgressDialogUser user;
-    user.cancelWhen = [&] {
-        if (requests < 5)
-            return false;
-        cancelled.signal();
-        return true;
-    };
+    user.cancelWhen = [&] { return requests >= 5; };
+    user.whenCancelled = [&] { cancelled.signal(); };
     EXPECT_TRUE (perform (midiReceiveAllPrograms));
     EXPECT_EQ (user.resultShown, "Canceled.");
     EXPECT_GE (requests.load(), 5);
