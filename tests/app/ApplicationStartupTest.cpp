@@ -1,6 +1,7 @@
 // The application's start-up and shut-down, step by step as the application object runs them, on
 // a virtual MIDI bus with no instrument and with the X display of the tests.
 #include "app/ApplicationStartup.h"
+#include "app/FileAccessProcessor.h"
 #include "app/MainWindow.h"
 #include "app/QuitRule.h"
 #include "application/ApplicationUndoManager.h"
@@ -11,9 +12,11 @@
 #include "midi/InstrumentIdentity.h"
 #include "midi/MidiCommunicationManager.h"
 #include "ui/DefaultLookAndFeel.h"
+#include "ui/FontLibrary.h"
 #include "ui/ModalDialogState.h"
 #include "ui/presets/PresetWindow.h"
 
+#include "support/ScratchFolder.h"
 #include "support/ShellOnScreen.h"
 #include "support/ThreadSanitizerSuites.h"
 
@@ -33,6 +36,24 @@ struct CountingProgressDialog final : x58064_midi::ProcessDialog
         return 1;
     }
     juce::StringArray titles;
+};
+
+// A whole start chooses the typeface for the framework's default look-and-feel and its fallback
+// face, which outlive the test, and the framework caches the faces it found by the default's
+// name: here they go to a look-and-feel of the test's own, and all of it comes back.
+struct ScopedFrameworkTypeface
+{
+    ScopedFrameworkTypeface() { juce::LookAndFeel::setDefaultLookAndFeel (&scratch); }
+
+    ~ScopedFrameworkTypeface()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Font::setFallbackFontName (fallback);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+    juce::LookAndFeel_V4 scratch;
+    const juce::String fallback = juce::Font::getFallbackFontName();
 };
 
 class ApplicationStartup : public testsupport::ShellOnScreenTest
@@ -169,6 +190,7 @@ TEST_F (ApplicationStartup, ThePresetWindowOpensOnlyWhileThePreferencesSaySo)
 
 TEST_F (ApplicationStartup, AWholeStartShowsTheMainWindowAndTheShutDownLeavesNothingRunning)
 {
+    ScopedFrameworkTypeface typeface;
     x58064_application::ApplicationStartupProcess process (&environment);
     x58064_ui::DefaultLookAndFeel applicationLookAndFeel;
     x58064_application::StartupEnvironment startup { x58064_file::getFactoryPresetArchive(), &environment, {} };
@@ -195,6 +217,32 @@ TEST_F (ApplicationStartup, AWholeStartShowsTheMainWindowAndTheShutDownLeavesNot
     EXPECT_FALSE (midi::MidiDeviceManager::getInstance()->arePortsOpen());
     EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), &applicationLookAndFeel);
     EXPECT_GE (preferences().getIntValue (keys::MainWindowPositionX, -1), 0); // the window stored its place
+}
+
+TEST_F (ApplicationStartup, ALibraryFileOnTheCommandLineOpensInTheShownWindowAndNothingIsReceived)
+{
+    ScopedFrameworkTypeface typeface;
+    testsupport::ScratchFolder scratch;
+    const auto file = scratch / "My Kit.qarnetlib";
+    auto& library = x58064_data::DataCenter::getInstance()->library;
+    library.getProgramData (5).setName ("Saved pattern");
+    ASSERT_EQ (x58064_application::FileAccessProcessor().saveLibraryFile (file), 0);
+    library.initialize();
+
+    preferences().setBoolValue (keys::MidiPortAutoScan, false);
+    x58064_application::ApplicationStartupProcess process (&environment);
+    x58064_ui::DefaultLookAndFeel applicationLookAndFeel;
+    const x58064_application::StartupEnvironment startup { {}, &environment, {} };
+    x58064_application::startApplication ("\"" + file.getFullPathName() + "\"", startup, process, applicationLookAndFeel);
+    auto& transfers = countTransfers(); // before the after-search step runs
+    pumpMessages (100);
+
+    EXPECT_TRUE (process.isFileOpened());
+    EXPECT_TRUE (process.isStartupDone());
+    EXPECT_EQ (transfers.titles.size(), 0);
+    EXPECT_EQ (library.getProgramData (5).information.name, "Saved pattern");
+    EXPECT_TRUE (x58064_ui::MainWindowManager::getInstance()->getMainWindow()->getName().endsWith (" - My Kit.qarnetlib"));
+    x58064_application::shutDownApplication();
 }
 
 TEST_F (ApplicationStartup, AQuitRequestIsRefusedWhileADialogIsOpenOrATransferRuns)

@@ -2,6 +2,7 @@
 // memory bar, the pages' buttons and file drops, as the user meets them.
 #include "app/ApplicationMenuCommandId.h"
 #include "app/ApplicationMenuManager.h"
+#include "app/FileAccessProcessor.h"
 #include "app/MainWindow.h"
 #include "app/QuitRule.h"
 #include "application/CQLXResource.h"
@@ -13,9 +14,11 @@
 #include "data/DataChangeBroadcasters.h"
 #include "ui/ModalDialogState.h"
 #include "ui/WindowPlacement.h"
+#include "file/PresetFileManager.h"
 #include "ui/main/MainComponent.h"
 
 #include "app/CommandTestSupport.h"
+#include "support/ScratchFolder.h"
 #include "support/ShellOnScreen.h"
 
 #include <gtest/gtest.h>
@@ -280,5 +283,48 @@ TEST_F (MainWindow, ASelectedSampleShowsItsWaveformInThePreview)
         for (int x = 0; x < image.getWidth() - 100; ++x)
             white += image.getPixelAt (x, y) == juce::Colours::white ? 1 : 0;
     EXPECT_GT (white, 200) << "the waveform";
+}
+} // namespace
+
+namespace
+{
+TEST_F (MainWindow, TheShellTakesDropsWithTheFileCommands)
+{
+    testsupport::ScratchFolder scratch;
+    const auto presetFolder = x58064_preferences::PreferencesData::getPreferencesFolder().getChildFile (x58064_file::presetDataFolderName);
+    presetFolder.deleteRecursively();
+    x58064_application::FileAccessProcessor files;
+
+    // A library, a second one, a pattern and a preset, saved from the library as it changes.
+    library().getProgramData (0).setName ("First library");
+    ASSERT_EQ (files.saveLibraryFile (scratch / "First.qarnetlib"), 0);
+    library().getProgramData (0).setName ("Second library");
+    ASSERT_EQ (files.saveLibraryFile (scratch / "Second.qarnetlib"), 0);
+    library().getProgramData (0).setName ("A pattern");
+    ASSERT_EQ (files.saveProgramFile (scratch / "A.qarnetpatt", 0), 0);
+    x58064_data::PresetInformation information;
+    information.initialize();
+    information.dataID = "Dropped";
+    information.name = "Dropped preset";
+    ASSERT_EQ (files.savePresetFile (scratch / "Dropped.qarnetpreset", information), 0);
+    library().initialize();
+    application::DataEditStatus::getInstance()->clearEdited();
+
+    x58064_ui::ApplicationShell shell;
+    const auto path = [&scratch] (const char* name) { return (scratch / name).getFullPathName(); };
+
+    shell.performFileDrop (FileDropAction::openLibrary, { path ("First.qarnetlib"), path ("Second.qarnetlib") });
+    EXPECT_EQ (library().getProgramData (0).information.name, "First library"); // the first file only
+    EXPECT_EQ (application::LastSavedFileStatus::getInstance()->getFile(), path ("First.qarnetlib"));
+
+    ui::SelectedProgramStatus::getInstance()->setSelectedProgramNumbers ({ 7 });
+    shell.performFileDrop (FileDropAction::loadPrograms, { path ("A.qarnetpatt") });
+    EXPECT_EQ (library().getProgramData (7).information.name, "A pattern");
+
+    shell.performFileDrop (FileDropAction::installPreset, { path ("Dropped.qarnetpreset") });
+    const auto& presets = x58064_data::DataCenter::getInstance()->presetLibrary;
+    ASSERT_EQ (presets.getNumPresets(), 1);
+    EXPECT_EQ (presets.getPreset (0).information.name, "Dropped preset");
+    presetFolder.deleteRecursively();
 }
 } // namespace

@@ -71,7 +71,6 @@ PageComponent::PageComponent (mainwindow::MainPage pageShown, std::unique_ptr<ju
         addAndMakeVisible (button);
         button.setTooltip (TRANS (tooltip));
         button.setButtonText ({});
-        button.addListener (this);
         button.setImages (false, true, false,
                           picture (PictureState::normal), 1.0f, juce::Colour (0x00000000),
                           picture (PictureState::mouseOver), 1.0f, juce::Colour (0x00e9e9e9),
@@ -91,12 +90,6 @@ PageComponent::PageComponent (mainwindow::MainPage pageShown, std::unique_ptr<ju
     }
     sendButton.setCommandToTrigger (&shell.getCommandManager(), commands.send, false);
     receiveButton.setCommandToTrigger (&shell.getCommandManager(), commands.receive, false);
-}
-
-PageComponent::~PageComponent()
-{
-    sendButton.removeListener (this);
-    receiveButton.removeListener (this);
 }
 
 void PageComponent::resized()

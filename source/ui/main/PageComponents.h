@@ -74,18 +74,16 @@ private:
 namespace ui
 {
 // A page of the main window: Send and Receive buttons in a strip 40 pixels high over its pane. The
-// buttons trigger the page's commands through the shell's command manager and grey out with them.
+// buttons act only through the page's commands, which they trigger through the shell's command
+// manager, and grey out with them.
 // Files from the desktop dropped on the page are taken as mainwindow::pageAcceptsFiles and
 // dropActionFor decide, and none while a modal dialog is open. Message thread only.
 class PageComponent : public juce::Component,
                       public juce::DragAndDropContainer,
                       public juce::ApplicationCommandTarget,
-                      public juce::FileDragAndDropTarget,
-                      private juce::Button::Listener
+                      public juce::FileDragAndDropTarget
 {
 public:
-    ~PageComponent() override;
-
     juce::Component& getPane() noexcept { return *pane; }
     ImageTextButton& getSendButton() noexcept { return sendButton; }
     ImageTextButton& getReceiveButton() noexcept { return receiveButton; }
@@ -107,9 +105,6 @@ protected:
                    const juce::String& sendTooltip, const juce::String& receiveTooltip);
 
 private:
-    // The buttons act through their commands.
-    void buttonClicked (juce::Button*) override {}
-
     const mainwindow::MainPage page;
     MainWindowShell& shell;
     std::unique_ptr<juce::Component> pane;
