@@ -43,7 +43,7 @@ public:
         catch (const std::exception& failure)
         {
             driver.log (juce::String ("FAILED: ") + failure.what());
-            if (! threadShouldExit())
+            if (! threadShouldExit() && ! juce::MessageManager::getInstance()->hasStopMessageBeenSent())
             {
                 try
                 {

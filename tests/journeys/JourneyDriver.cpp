@@ -59,7 +59,8 @@ void JourneyDriver::runOnMessageThread (std::function<void()> work)
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) messageThreadLimitMilliseconds;
     while (! call->done.wait (50))
     {
-        if (thread.threadShouldExit())
+        // Once the program has been told to quit, nothing posted reaches the message thread.
+        if (thread.threadShouldExit() || juce::MessageManager::getInstance()->hasStopMessageBeenSent())
             throw JourneyFailure ("the program quit");
         if (juce::Time::getMillisecondCounter() > end)
             throw JourneyFailure ("the program did not respond for two minutes");
@@ -89,18 +90,6 @@ void JourneyDriver::check (const juce::String& what, std::function<bool()> condi
     if (! onMessageThread<bool> (std::move (condition)))
         throw JourneyFailure (("expected: " + what).toStdString());
     log ("checked: " + what);
-}
-
-void JourneyDriver::waitForQuit (double seconds)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-    while (! thread.threadShouldExit())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            throw JourneyFailure (("the program did not quit within " + juce::String (seconds, 0) + " s").toStdString());
-        juce::Thread::sleep (20);
-    }
-    log ("the program quit");
 }
 
 void JourneyDriver::waitUntilShowing (const juce::String& what, const PlaceFinder& place)

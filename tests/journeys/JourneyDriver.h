@@ -75,10 +75,6 @@ public:
     void press (const juce::KeyPress& key);
     void type (const juce::String& text);
 
-    // Waits until the program has quit (this journey's thread is asked to stop); a failure after
-    // `seconds`.
-    void waitForQuit (double seconds = 60.0);
-
     // Saves what the screen shows (every window on it, where it is) as the next screenshot.
     juce::File screenshot (const juce::String& name);
 
