@@ -257,6 +257,18 @@ std::vector<EmulatedInstrument::Bytes> EmulatedInstrument::reply (const Bytes& m
         return { identityReply };
     }
 
+    // The librarian's instrument search: F0 <maker> 50 00 <echo> F7, answered with the echo and the
+    // identity, F0 <maker> 50 01 00 <echo> <family low> <family high> <member low> <member high>
+    // 00 00 00 00 F7.
+    if (message.size() == 6 && message[1] == id.manufacturer && message[2] == 0x50 && message[3] == 0x00)
+    {
+        const auto family = id.familyCode + (behaviour.wrongFamily ? 1 : 0);
+        return { { 0xF0, std::uint8_t (behaviour.wrongMaker ? 0x7C : id.manufacturer), 0x50, 0x01, 0x00, message[4],
+                   std::uint8_t (family & 0x7F), std::uint8_t ((family >> 8) & 0x7F),
+                   std::uint8_t (id.memberCode & 0x7F), std::uint8_t ((id.memberCode >> 8) & 0x7F),
+                   0x00, 0x00, 0x00, 0x00, 0xF7 } };
+    }
+
     // Only messages to this instrument: F0 <maker> 3n 00 <family high> <family low> <function>.
     const bool forMe = message.size() >= 8 && message[1] == id.manufacturer && (message[2] >> 4) == 3 && message[3] == 0
                     && message[4] == ((id.familyCode >> 8) & 0x7F) && message[5] == (id.familyCode & 0x7F);

@@ -18,9 +18,9 @@ namespace testsupport
 {
 // An instrument on a virtual MIDI bus that answers the librarian the way the real one does: it
 // keeps 16 programs, a current program and 200 samples (their 32-byte records and PCM) within a
-// memory of 1,944 blocks, answers the device inquiry, the requests and the dumps, and logs every
-// message it hears. It speaks with a codec of its own, so that tests of the product's codec do
-// not test it against itself.
+// memory of 1,944 blocks, answers the device inquiry, the librarian's instrument search, the
+// requests and the dumps, and logs every message it hears. It speaks with a codec of its own, so
+// that tests of the product's codec do not test it against itself.
 //
 // It can be told to misbehave for one function code or for the n-th message it hears (see
 // Behaviour). Replies go out at once, from the thread that sent the request, in chunks of at most

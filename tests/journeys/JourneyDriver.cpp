@@ -1,0 +1,267 @@
+#include "journeys/JourneyDriver.h"
+
+#include "app/MainWindow.h"
+
+#include <iostream>
+
+namespace journeys
+{
+namespace
+{
+// How long the message thread may take for one call before the journey counts it as stuck.
+constexpr int messageThreadLimitMilliseconds = 120000;
+} // namespace
+
+juce::Component* windowInFront()
+{
+    if (auto* modal = juce::Component::getCurrentlyModalComponent())
+        return modal->getTopLevelComponent();
+    if (auto* windows = x58064_ui::MainWindowManager::getInstanceWithoutCreating())
+        return windows->getMainWindow();
+    return nullptr;
+}
+
+JourneyDriver::JourneyDriver (juce::String name, juce::File folder, juce::Thread& journeyThread)
+    : journeyName (std::move (name)), screenshotFolder (std::move (folder)), thread (journeyThread)
+{
+    screenshotFolder.createDirectory();
+}
+
+JourneyDriver::Place JourneyDriver::centreOf (juce::Component* component)
+{
+    return { component, component != nullptr ? component->getLocalBounds().getCentre() : juce::Point<int>() };
+}
+
+void JourneyDriver::runOnMessageThread (std::function<void()> work)
+{
+    // Shared with the message thread, which may still get to the call after a time-out.
+    struct Call
+    {
+        std::function<void()> work;
+        juce::WaitableEvent done;
+        std::exception_ptr failure;
+    };
+    auto call = std::make_shared<Call>();
+    call->work = std::move (work);
+
+    juce::MessageManager::callAsync ([call] {
+        try
+        {
+            call->work();
+        }
+        catch (...)
+        {
+            call->failure = std::current_exception();
+        }
+        call->done.signal();
+    });
+
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) messageThreadLimitMilliseconds;
+    while (! call->done.wait (50))
+    {
+        // Once the program has been told to quit, nothing posted reaches the message thread.
+        if (thread.threadShouldExit() || juce::MessageManager::getInstance()->hasStopMessageBeenSent())
+            throw JourneyFailure ("the program quit");
+        if (juce::Time::getMillisecondCounter() > end)
+            throw JourneyFailure ("the program did not respond for two minutes");
+    }
+    if (call->failure)
+        std::rethrow_exception (call->failure);
+}
+
+void JourneyDriver::post (std::function<void()> work)
+{
+    juce::MessageManager::callAsync (std::move (work));
+}
+
+void JourneyDriver::waitUntil (const juce::String& what, std::function<bool()> condition, double seconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (! onMessageThread<bool> (condition))
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            throw JourneyFailure (("waited " + juce::String (seconds, 0) + " s in vain until " + what).toStdString());
+        juce::Thread::sleep (20);
+    }
+}
+
+void JourneyDriver::check (const juce::String& what, std::function<bool()> condition)
+{
+    if (! onMessageThread<bool> (std::move (condition)))
+        throw JourneyFailure (("expected: " + what).toStdString());
+    log ("checked: " + what);
+}
+
+void JourneyDriver::waitUntilShowing (const juce::String& what, const PlaceFinder& place)
+{
+    waitUntil (what + " is on the screen", [&] {
+        auto* component = place().component;
+        return component != nullptr && component->isShowing() && component->getPeer() != nullptr;
+    });
+}
+
+juce::Point<float> JourneyDriver::pointInPeer (juce::ComponentPeer& peer, const Place& place)
+{
+    return peer.globalToLocal (place.component->localPointToGlobal (place.point).toFloat());
+}
+
+void JourneyDriver::sendMouse (juce::ComponentPeer& peer, juce::Point<float> at, juce::ModifierKeys keys)
+{
+    // As the X event loop does: the modifiers first, then the event.
+    juce::ModifierKeys::currentModifiers = keys;
+    eventTime = std::max (eventTime + 20, juce::Time::currentTimeMillis());
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, keys, juce::MouseInputSource::defaultPressure,
+                           juce::MouseInputSource::defaultOrientation, eventTime);
+}
+
+void JourneyDriver::click (const juce::String& what, PlaceFinder place, juce::ModifierKeys keys)
+{
+    log ("click " + what);
+    waitUntilShowing (what, place);
+
+    // The press and the release in messages of their own, as they come from the X server; both go
+    // to the window of the press.
+    auto peer = std::make_shared<juce::Component::SafePointer<juce::Component>>();
+    auto point = std::make_shared<juce::Point<float>>();
+    post ([this, place, keys, peer, point] {
+        const auto where = place();
+        if (where.component == nullptr || where.component->getPeer() == nullptr)
+            return;
+        *peer = &where.component->getPeer()->getComponent();
+        *point = pointInPeer (*where.component->getPeer(), where);
+        sendMouse (*where.component->getPeer(), *point, keys);
+        sendMouse (*where.component->getPeer(), *point, keys.withFlags (juce::ModifierKeys::leftButtonModifier));
+    });
+    post ([this, keys, peer, point] {
+        if (auto* window = peer->getComponent(); window != nullptr && window->getPeer() != nullptr)
+            sendMouse (*window->getPeer(), *point, keys);
+        else
+            juce::ModifierKeys::currentModifiers = keys; // the press closed its window
+        eventTime += 1000; // the next click is no double-click
+    });
+    run ([] {}); // both delivered (or a dialog they opened is running)
+}
+
+void JourneyDriver::doubleClick (const juce::String& what, PlaceFinder place)
+{
+    log ("double-click " + what);
+    waitUntilShowing (what, place);
+
+    // In one go, so that the time between the clicks is a hand's and not a loaded machine's.
+    post ([this, place] {
+        const auto where = place();
+        auto* peer = where.component != nullptr ? where.component->getPeer() : nullptr;
+        if (peer == nullptr)
+            return;
+        const auto point = pointInPeer (*peer, where);
+        const juce::ModifierKeys down (juce::ModifierKeys::leftButtonModifier);
+        sendMouse (*peer, point, {});
+        for (int i = 0; i < 2; ++i)
+        {
+            sendMouse (*peer, point, down);
+            sendMouse (*peer, point, {});
+        }
+        eventTime += 1000;
+    });
+    run ([] {});
+}
+
+void JourneyDriver::drag (const juce::String& what, PlaceFinder from, PlaceFinder to)
+{
+    log ("drag " + what);
+    waitUntilShowing (what + " (its start)", from);
+    waitUntilShowing (what + " (its end)", to);
+
+    juce::Component::SafePointer<juce::Component> window;
+    juce::Point<float> start, end;
+    run ([&] {
+        const auto source = from();
+        auto& peer = *source.component->getPeer();
+        window = &peer.getComponent();
+        start = pointInPeer (peer, source);
+        end = pointInPeer (peer, to());
+        sendMouse (peer, start, {});
+        sendMouse (peer, start, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    });
+
+    // Step by step, each step a message of its own, so that the drag image follows and the target
+    // under the pointer hears of it.
+    constexpr int steps = 16;
+    for (int step = 1; step <= steps; ++step)
+    {
+        const auto at = start + (end - start) * (float) step / (float) steps;
+        run ([&] {
+            if (window != nullptr && window->getPeer() != nullptr)
+                sendMouse (*window->getPeer(), at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+        });
+        juce::Thread::sleep (15);
+    }
+    post ([this, window, end] {
+        if (window != nullptr && window->getPeer() != nullptr)
+            sendMouse (*window->getPeer(), end, {});
+        eventTime += 1000;
+    });
+    run ([] {});
+}
+
+void JourneyDriver::press (const juce::KeyPress& key)
+{
+    log ("key " + key.getTextDescription());
+    waitUntil ("a window is in front for the key " + key.getTextDescription(), [] {
+        auto* window = windowInFront();
+        return window != nullptr && window->getPeer() != nullptr;
+    });
+    post ([key] {
+        auto* window = windowInFront();
+        if (window == nullptr || window->getPeer() == nullptr)
+            return;
+        auto& peer = *window->getPeer();
+        juce::ModifierKeys::currentModifiers = key.getModifiers();
+        peer.handleKeyUpOrDown (true);
+        peer.handleKeyPress (key);
+        if (auto* stillThere = windowInFront(); stillThere != nullptr && stillThere->getPeer() != nullptr)
+            stillThere->getPeer()->handleKeyUpOrDown (false);
+        juce::ModifierKeys::currentModifiers = {};
+    });
+    run ([] {});
+}
+
+void JourneyDriver::type (const juce::String& text)
+{
+    for (auto character : text)
+        press (juce::KeyPress ((int) character, {}, character));
+}
+
+juce::File JourneyDriver::screenshot (const juce::String& name)
+{
+    const auto file = screenshotFolder.getChildFile (journeyName + "-" + juce::String (++screenshots).paddedLeft ('0', 2) + "-" + name + ".png");
+    const auto written = onMessageThread<bool> ([&] {
+        auto& desktop = juce::Desktop::getInstance();
+        const auto screen = desktop.getDisplays().getTotalBounds (true);
+        juce::Image image (juce::Image::RGB, screen.getWidth(), screen.getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::darkslategrey);
+
+        // Back to front, as the windows stack.
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            auto* window = desktop.getComponent (i);
+            if (window == nullptr || ! window->isVisible() || window->getWidth() <= 0 || window->getHeight() <= 0)
+                continue;
+            const auto bounds = window->getScreenBounds();
+            g.drawImageAt (window->createComponentSnapshot (window->getLocalBounds()), bounds.getX() - screen.getX(), bounds.getY() - screen.getY());
+        }
+
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+    });
+    log ("screenshot " + file.getFullPathName() + (written ? "" : " (not written)"));
+    return file;
+}
+
+void JourneyDriver::log (const juce::String& line)
+{
+    std::cout << "[" << journeyName << "] " << line << std::endl;
+}
+} // namespace journeys

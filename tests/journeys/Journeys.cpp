@@ -1,0 +1,469 @@
+// The user's journeys through the whole program, each with what the user would look at on the
+// way. Every journey starts with the program's first start against the emulated instrument.
+#include "journeys/Journeys.h"
+
+#include "app/ApplicationMenuCommandId.h"
+#include "app/CommandTable.h"
+#include "app/MainWindow.h"
+#include "application/SelectionStatus.h"
+#include "data/DataCenter.h"
+#include "data/ProgramData.h"
+#include "file/ContainerFiles.h"
+#include "ui/lists/ListCellLabel.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace journeys
+{
+namespace
+{
+using Place = JourneyDriver::Place;
+
+// What the instrument holds at the start: named patterns and samples among empty ones.
+const juce::StringArray instrumentPatterns { "Deep House", "Broken Beat", "Dub Techno", "Lo-Fi Swing" };
+const juce::StringArray instrumentSamples { "Kick 909", "Snare Tight", "Open Hat" };
+
+testsupport::Bytes sineWave (int frames, double cycles)
+{
+    testsupport::Bytes pcm;
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto value = (std::int16_t) std::lround (12000.0 * std::sin (2.0 * juce::MathConstants<double>::pi * cycles * i / frames));
+        pcm.push_back ((std::uint8_t) (value & 0xff));
+        pcm.push_back ((std::uint8_t) ((value >> 8) & 0xff));
+    }
+    return pcm;
+}
+
+// ---- What the user sees (message thread)
+
+x58064_data::LibraryData& library()
+{
+    return x58064_data::DataCenter::getInstance()->library;
+}
+
+MainAppWindow* mainWindow()
+{
+    auto* windows = x58064_ui::MainWindowManager::getInstanceWithoutCreating();
+    return windows != nullptr ? windows->getMainWindow() : nullptr;
+}
+
+MainComponent& mainComponent()
+{
+    return mainWindow()->getMainComponent();
+}
+
+template <typename Wanted>
+Wanted* findChild (juce::Component* parent, const std::function<bool (Wanted&)>& matches)
+{
+    if (parent == nullptr)
+        return nullptr;
+    if (auto* wanted = dynamic_cast<Wanted*> (parent); wanted != nullptr && matches (*wanted))
+        return wanted;
+    for (auto* child : parent->getChildren())
+        if (auto* found = findChild<Wanted> (child, matches))
+            return found;
+    return nullptr;
+}
+
+// The name cell of a pattern or sample as the list shows it.
+ui::ListCellLabel* nameCell (juce::Component& list, int itemNumber)
+{
+    return findChild<ui::ListCellLabel> (&list, [itemNumber] (ui::ListCellLabel& cell) {
+        return cell.getItemNumber() == itemNumber && cell.getKind() == ui::ListCellLabel::Kind::name && cell.isShowing();
+    });
+}
+
+juce::Component& patternList()
+{
+    return mainComponent().getPatternsPage().getListPane().getList();
+}
+
+juce::Component& sampleList()
+{
+    return mainComponent().getSamplesPage().getListPane().getList();
+}
+
+// A button of the window in front, by the text on it.
+juce::Button* buttonLabelled (const juce::String& text)
+{
+    return findChild<juce::Button> (windowInFront(), [&text] (juce::Button& button) {
+        return button.isShowing() && button.getButtonText() == text;
+    });
+}
+
+bool isDialogOpen()
+{
+    return juce::Component::getCurrentlyModalComponent() != nullptr;
+}
+
+// ---- Steps that several journeys take
+
+// The first start: the library comes from the instrument by itself, and the list shows it.
+void startAndReceive (JourneyDriver& driver)
+{
+    driver.waitUntil ("the main window shows", [] { return mainWindow() != nullptr && mainWindow()->isShowing(); });
+    driver.waitUntil ("the instrument's patterns and samples arrived and no dialog is open", [] {
+        if (isDialogOpen())
+            return false;
+        for (int i = 0; i < instrumentPatterns.size(); ++i)
+            if (library().getProgramData (i).information.name != instrumentPatterns[i])
+                return false;
+        return library().getSampleData (instrumentSamples.size() - 1).information.getName() == instrumentSamples[instrumentSamples.size() - 1];
+    });
+}
+
+void showPage (JourneyDriver& driver, int tab)
+{
+    driver.click (tab == 0 ? "the PATTERNS tab" : "the SAMPLES tab",
+                  [tab] { return JourneyDriver::centreOf (mainComponent().getTabs().getTabbedButtonBar().getTabButton (tab)); });
+    driver.waitUntil ("the page is in front", [tab] { return mainComponent().getTabs().getCurrentTabIndex() == tab; });
+}
+
+// The key of a command, as the menu shows it.
+juce::KeyPress keyOf (int commandId)
+{
+    return *x58064_menu::getDefaultKeyPress (commandId);
+}
+
+// A row of a list, where its name column is, in the list box's coordinates.
+Place rowOf (ui::DraggableListComponent& list, int row)
+{
+    auto& box = list.getListBox();
+    return { &box, box.getRowPosition (row, true).getCentre().withX (box.getHeader().getColumnPosition (1).getRight() + 60) };
+}
+
+ui::DraggableListComponent& patternListBox()
+{
+    return mainComponent().getPatternsPage().getListPane().getList();
+}
+
+ui::DraggableListComponent& sampleListBox()
+{
+    return mainComponent().getSamplesPage().getListPane().getList();
+}
+
+juce::String instrumentProgramName (testsupport::EmulatedInstrument& instrument, int number)
+{
+    const auto block = instrument.getProgram (number);
+    juce::String name;
+    for (size_t i = x58064_data::programNameOffset; i < x58064_data::programNameOffset + x58064_data::programNameLength && block[i] != 0; ++i)
+        name += juce::String::charToString ((juce::juce_wchar) block[i]);
+    return name;
+}
+
+// Renames a pattern in its name cell: a double-click, the new name over the old, Return.
+void renamePattern (JourneyDriver& driver, int number, const juce::String& newName)
+{
+    driver.doubleClick ("the name of pattern " + juce::String (number + 1), [number] { return JourneyDriver::centreOf (nameCell (patternList(), number)); });
+    driver.waitUntil ("the name is being edited", [number] {
+        auto* cell = nameCell (patternList(), number);
+        return cell != nullptr && cell->isBeingEdited();
+    });
+    driver.press (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+    driver.type (newName);
+    driver.press (juce::KeyPress (juce::KeyPress::returnKey));
+    driver.waitUntil ("pattern " + juce::String (number + 1) + " is named " + newName, [number, newName] {
+        auto* cell = nameCell (patternList(), number);
+        return library().getProgramData (number).information.name == newName && cell != nullptr && ! cell->isBeingEdited()
+               && cell->getText() == newName;
+    });
+}
+
+bool patternShows (int number, const juce::String& name)
+{
+    auto* cell = nameCell (patternList(), number);
+    return library().getProgramData (number).information.name == name && cell != nullptr && cell->getText() == name;
+}
+
+// Everything the library holds that the user could tell apart, one line per item.
+juce::StringArray libraryContents()
+{
+    juce::StringArray lines;
+    for (int i = 0; i < 16; ++i)
+        lines.add ("pattern " + library().getProgramData (i).information.name + " " + library().getProgramData (i).information.md5);
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto& sample = library().getSampleData (i);
+        lines.add ("sample " + sample.information.getName() + " " + juce::String (sample.information.getLength()) + " "
+                   + juce::String (sample.information.getLevel()) + " " + juce::String (sample.information.getSpeed()) + " "
+                   + juce::String::toHexString (juce::String (sample.pcm.getSize()).hashCode64()));
+    }
+    return lines;
+}
+
+juce::String title()
+{
+    return mainWindow()->getName();
+}
+
+// ---- The journeys
+
+void firstStartReceivesTheLibrary (JourneyDriver& driver, JourneyWorld&)
+{
+    startAndReceive (driver);
+    driver.waitUntil ("the pattern list shows every pattern's name", [] {
+        for (int i = 0; i < instrumentPatterns.size(); ++i)
+            if (auto* cell = nameCell (patternList(), i); cell == nullptr || cell->getText() != instrumentPatterns[i])
+                return false;
+        return true;
+    });
+    driver.log ("the title reads \"" + driver.onMessageThread<juce::String> ([] { return mainWindow()->getName(); }) + "\"");
+    driver.screenshot ("patterns-received");
+
+    showPage (driver, 1);
+    driver.waitUntil ("the sample list shows every sample's name", [] {
+        for (int i = 0; i < instrumentSamples.size(); ++i)
+            if (auto* cell = nameCell (sampleList(), i); cell == nullptr || cell->getText() != instrumentSamples[i])
+                return false;
+        return true;
+    });
+    driver.screenshot ("samples-received");
+}
+
+void renameUndoRedo (JourneyDriver& driver, JourneyWorld&)
+{
+    startAndReceive (driver);
+    renamePattern (driver, 1, "Night Drive");
+    driver.check ("the title marks the change", [] { return title().endsWith ("*"); });
+    driver.screenshot ("renamed");
+
+    driver.press (keyOf (editUndo));
+    driver.waitUntil ("the old name is back", [] { return patternShows (1, "Broken Beat"); });
+    driver.screenshot ("undone");
+
+    driver.press (keyOf (editRedo));
+    driver.waitUntil ("the new name is back", [] { return patternShows (1, "Night Drive"); });
+    driver.screenshot ("redone");
+}
+
+void saveNewOpen (JourneyDriver& driver, JourneyWorld& world)
+{
+    startAndReceive (driver);
+    renamePattern (driver, 2, "Saved Groove");
+    const auto file = world.scratch.getChildFile ("Journey Library.qarnetlib");
+
+    world.choosers.answerNextChooser (file);
+    driver.press (keyOf (fileSaveAs));
+    driver.waitUntil ("the file is written and the title names it without a change mark", [file] {
+        return file.existsAsFile() && ! isDialogOpen() && title().contains ("Journey Library") && ! title().endsWith ("*");
+    });
+    const auto saved = driver.onMessageThread<juce::StringArray> ([] { return libraryContents(); });
+    driver.screenshot ("saved-as");
+
+    driver.press (keyOf (fileNew));
+    driver.waitUntil ("the library is empty", [] {
+        return ! isDialogOpen() && library().getProgramData (0).isInitialProgram() && library().getSampleData (0).isEmpty()
+               && nameCell (patternList(), 0) != nullptr && nameCell (patternList(), 0)->getText() != instrumentPatterns[0];
+    });
+    driver.screenshot ("new");
+
+    world.choosers.answerNextChooser (file);
+    driver.press (keyOf (fileOpen));
+    driver.waitUntil ("every pattern and sample is back", [saved] {
+        return ! isDialogOpen() && libraryContents() == saved && patternShows (2, "Saved Groove") && title().contains ("Journey Library");
+    });
+    driver.screenshot ("opened");
+}
+
+void sendLibraryWithTheWriteWarning (JourneyDriver& driver, JourneyWorld& world)
+{
+    startAndReceive (driver);
+    renamePattern (driver, 3, "Sent Over");
+
+    driver.press (keyOf (midiSendLibrary));
+    driver.waitUntil ("the write warning asks first", [] {
+        return isDialogOpen() && buttonLabelled ("OK") != nullptr
+               && findChild<juce::Label> (windowInFront(), [] (juce::Label& label) {
+                      return label.getText().contains ("rewrite data");
+                  }) != nullptr;
+    });
+    driver.check ("the instrument still holds the old name", [&world] { return instrumentProgramName (world.instrument, 3) == "Lo-Fi Swing"; });
+    driver.screenshot ("write-warning");
+
+    driver.click ("OK", [] { return JourneyDriver::centreOf (buttonLabelled ("OK")); });
+    driver.waitUntil ("the instrument holds the library and the progress dialog is gone", [&world] {
+        if (isDialogOpen())
+            return false;
+        for (int i = 0; i < 3; ++i)
+            if (instrumentProgramName (world.instrument, i) != instrumentPatterns[i])
+                return false;
+        return instrumentProgramName (world.instrument, 3) == "Sent Over" && world.instrument.getSample (2).getLength() > 0;
+    });
+    driver.screenshot ("sent");
+}
+
+void quitAsksFirst (JourneyDriver& driver, JourneyWorld&)
+{
+    startAndReceive (driver);
+    renamePattern (driver, 0, "Unsaved Work");
+
+    driver.press (keyOf (fileExit));
+    driver.waitUntil ("the question about the changes", [] {
+        return isDialogOpen() && buttonLabelled ("Yes") != nullptr && buttonLabelled ("No") != nullptr && buttonLabelled ("Cancel") != nullptr;
+    });
+    driver.screenshot ("question");
+
+    driver.click ("Cancel", [] { return JourneyDriver::centreOf (buttonLabelled ("Cancel")); });
+    driver.waitUntil ("the program runs on with the change", [] {
+        return ! isDialogOpen() && mainWindow() != nullptr && mainWindow()->isShowing() && patternShows (0, "Unsaved Work");
+    });
+    driver.screenshot ("still-running");
+}
+
+void secondStartHandsOverAPatternFile (JourneyDriver& driver, JourneyWorld& world)
+{
+    startAndReceive (driver);
+    driver.click ("pattern 3", [] { return rowOf (patternListBox(), 2); });
+    driver.waitUntil ("pattern 3 is selected", [] { return ui::SelectedProgramStatus::getInstance()->getSelectedProgramNumber (0) == 2; });
+
+    x58064_data::ProgramData pattern;
+    pattern.initialize();
+    pattern.setName ("Handed Over");
+    const auto file = world.scratch.getChildFile ("Handed Over.qarnetpatt");
+    if (x58064_file::ProgramFileWriter (pattern).write (file) != 0)
+        throw JourneyFailure ("cannot write the pattern file");
+
+    juce::ChildProcess secondStart;
+    if (! secondStart.start (juce::StringArray { world.program.getFullPathName(), "--home", world.home.getFullPathName(), file.getFullPathName() }))
+        throw JourneyFailure ("cannot start the program a second time");
+    driver.log ("second start: " + secondStart.readAllProcessOutput().trim());
+    if (! secondStart.waitForProcessToFinish (60000) || secondStart.getExitCode() != 0)
+        throw JourneyFailure ("the second start did not end by itself with exit code 0");
+
+    driver.waitUntil ("the running program shows the handed-over pattern", [] { return patternShows (2, "Handed Over"); });
+    driver.check ("the other patterns are untouched", [] { return patternShows (1, instrumentPatterns[1]) && patternShows (3, instrumentPatterns[3]); });
+    driver.screenshot ("handed-over");
+}
+
+void cutAndPasteASample (JourneyDriver& driver, JourneyWorld&)
+{
+    startAndReceive (driver);
+    showPage (driver, 1);
+    const auto length = driver.onMessageThread<int> ([] { return (int) library().getSampleData (1).information.getLength(); });
+
+    driver.click ("sample 001", [] { return rowOf (sampleListBox(), 1); });
+    driver.waitUntil ("sample 001 is selected", [] { return ui::SelectedSampleStatus::getInstance()->getSelectedSampleNumber (0) == 1; });
+    driver.press (keyOf (editCut));
+    driver.waitUntil ("sample 001 is empty", [] { return library().getSampleData (1).isEmpty(); });
+    driver.screenshot ("cut");
+
+    driver.click ("sample 007", [] { return rowOf (sampleListBox(), 7); });
+    driver.waitUntil ("sample 007 is selected", [] { return ui::SelectedSampleStatus::getInstance()->getSelectedSampleNumber (0) == 7; });
+    driver.press (keyOf (editPaste));
+    driver.waitUntil ("sample 007 holds what was cut", [length] {
+        const auto& sample = library().getSampleData (7);
+        auto* cell = nameCell (sampleList(), 7);
+        return ! isDialogOpen() && sample.information.getName() == "Snare Tight" && (int) sample.information.getLength() == length
+               && cell != nullptr && cell->getText() == "Snare Tight";
+    });
+    driver.screenshot ("pasted");
+}
+
+void importAWavIntoASample (JourneyDriver& driver, JourneyWorld& world)
+{
+    startAndReceive (driver);
+    showPage (driver, 1);
+
+    // A quarter of a second of a 440 Hz tone, 16-bit mono at 44,100 Hz.
+    const auto wav = world.scratch.getChildFile ("Rim Shot.wav");
+    {
+        juce::AudioBuffer<float> tone (1, 11025);
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample (0, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / 44100.0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (new juce::FileOutputStream (wav), 44100.0, 1, 16, {}, 0));
+        if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples()))
+            throw JourneyFailure ("cannot write the WAV file");
+    }
+
+    driver.click ("sample 005", [] { return rowOf (sampleListBox(), 5); });
+    driver.waitUntil ("sample 005 is selected", [] { return ui::SelectedSampleStatus::getInstance()->getSelectedSampleNumber (0) == 5; });
+
+    // Dropped from the desktop onto the sample list, as the X drag-and-drop ends.
+    driver.log ("drop " + wav.getFullPathName());
+    driver.run ([wav] {
+        const auto place = rowOf (sampleListBox(), 5);
+        auto& peer = *place.component->getPeer();
+        juce::ComponentPeer::DragInfo drop;
+        drop.files.add (wav.getFullPathName());
+        drop.position = peer.globalToLocal (place.component->localPointToGlobal (place.point).toFloat()).roundToInt();
+        juce::MessageManager::callAsync ([&peer, drop] {
+            peer.handleDragMove (drop);
+            peer.handleDragDrop (drop);
+        });
+    });
+
+    // Questions about the file (its rate, its channels) are answered as offered.
+    for (int question = 0; question < 3; ++question)
+    {
+        driver.waitUntil ("the sample is imported or a question is asked", [] {
+            return (isDialogOpen() && buttonLabelled ("OK") != nullptr) || library().getSampleData (5).information.getName() == "Rim Shot";
+        });
+        if (! driver.onMessageThread<bool> ([] { return isDialogOpen(); }))
+            break;
+        driver.screenshot ("import-question");
+        driver.click ("OK", [] { return JourneyDriver::centreOf (buttonLabelled ("OK")); });
+    }
+
+    driver.waitUntil ("sample 005 holds the sound and the preview draws it with its caption", [] {
+        auto& preview = mainComponent().getSamplesPage().getListPane().getPreview();
+        auto* cell = nameCell (sampleList(), 5);
+        return ! isDialogOpen() && library().getSampleData (5).information.getLength() > 0 && cell != nullptr
+               && cell->getText() == "Rim Shot" && preview.hasWaveform() && preview.getCaption().startsWith ("Rim Shot");
+    });
+    driver.screenshot ("imported");
+}
+} // namespace
+
+void ChooserAnswers::answerNextChooser (const juce::File& file)
+{
+    std::lock_guard<std::mutex> guard (lock);
+    answers.push_back (file);
+}
+
+juce::Array<juce::File> ChooserAnswers::choose (x58064_application::FileChooserKind, const juce::String&, const juce::String&)
+{
+    std::lock_guard<std::mutex> guard (lock);
+    if (answers.empty())
+        return {};
+    const auto answer = answers.front();
+    answers.pop_front();
+    return { answer };
+}
+
+bool ChooserAnswers::ask (const juce::String& title, const juce::String& message, const juce::String& firstButton,
+                          const juce::String& secondButton)
+{
+    return framework.ask (title, message, firstButton, secondButton);
+}
+
+const std::map<juce::String, Journey>& allJourneys()
+{
+    static const std::map<juce::String, Journey> journeys {
+        { "first-start", firstStartReceivesTheLibrary },
+        { "rename-undo-redo", renameUndoRedo },
+        { "save-new-open", saveNewOpen },
+        { "send-library", sendLibraryWithTheWriteWarning },
+        { "quit-asks-first", quitAsksFirst },
+        { "second-start", secondStartHandsOverAPatternFile },
+        { "cut-paste-sample", cutAndPasteASample },
+        { "import-wav", importAWavIntoASample },
+    };
+    return journeys;
+}
+
+void fillInstrument (testsupport::EmulatedInstrument& instrument)
+{
+    for (int i = 0; i < instrumentPatterns.size(); ++i)
+    {
+        x58064_data::ProgramData program;
+        program.initialize();
+        program.setName (instrumentPatterns[i]);
+        instrument.setProgram (i, testsupport::Bytes (program.block.begin(), program.block.end()));
+    }
+    for (int i = 0; i < instrumentSamples.size(); ++i)
+        instrument.setSample (i, instrumentSamples[i], sineWave (4000 + 2000 * i, 20.0 + 10.0 * i));
+}
+} // namespace journeys

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/FileCommandDialogs.h"
+#include "journeys/JourneyDriver.h"
+#include "support/EmulatedInstrument.h"
+
+#include <deque>
+#include <map>
+#include <mutex>
+
+namespace journeys
+{
+// The file choosers the user answers: each chooser takes the next answer the journey queued (none
+// left: the user cancels). The question boxes are the framework's own windows, which the journey
+// answers with the pointer. Message thread only, except `answerNextChooser`.
+class ChooserAnswers final : public x58064_application::FileCommandDialogs
+{
+public:
+    void answerNextChooser (const juce::File& file);
+
+    juce::Array<juce::File> choose (x58064_application::FileChooserKind kind, const juce::String& title, const juce::String& filter) override;
+    bool ask (const juce::String& title, const juce::String& message, const juce::String& firstButton,
+              const juce::String& secondButton) override;
+
+private:
+    std::mutex lock; // answers
+    std::deque<juce::File> answers;
+    x58064_application::FrameworkFileCommandDialogs framework;
+};
+
+// What a journey works with besides the program's windows.
+struct JourneyWorld
+{
+    testsupport::EmulatedInstrument& instrument; // what the instrument holds
+    ChooserAnswers& choosers;
+    juce::File home;    // the program's configuration and single-instance folders
+    juce::File scratch; // where the user keeps files
+    juce::File program; // this program, for a second start
+};
+
+using Journey = void (*) (JourneyDriver&, JourneyWorld&);
+
+// Every journey by name.
+const std::map<juce::String, Journey>& allJourneys();
+
+// What the instrument holds when the program starts.
+void fillInstrument (testsupport::EmulatedInstrument& instrument);
+} // namespace journeys
