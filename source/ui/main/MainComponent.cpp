@@ -74,7 +74,7 @@ void CustomTabbedComponent::currentTabChanged (int newIndex, const juce::String&
 
 // ---- MainComponent
 
-MainComponent::MainComponent (ui::MainWindowShell& shellAbove) : shell (shellAbove)
+MainComponent::MainComponent (ui::MainWindowShell& shellAbove) : ui::ShellCommandForwarder (shellAbove), shell (shellAbove)
 {
     addAndMakeVisible (header);
 

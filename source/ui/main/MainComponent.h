@@ -50,7 +50,7 @@ public:
 // on the header or the tab bar are taken as the page in front takes them. Message thread only.
 class MainComponent final : public juce::Component,
                             public juce::DragAndDropContainer,
-                            public juce::ApplicationCommandTarget,
+                            public ui::ShellCommandForwarder,
                             public juce::FileDragAndDropTarget
 {
 public:
@@ -64,12 +64,6 @@ public:
     ui::CustomTabbedComponent& getTabs() noexcept { return tabs; }
     ProgramPaneComponent& getPatternsPage() noexcept { return *patternsPage; }
     SamplePaneComponent& getSamplesPage() noexcept { return *samplesPage; }
-
-    // Handles no command itself: every command goes on to the shell's target.
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return shell.getCommandTarget(); }
-    void getAllCommands (juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
-    bool perform (const InvocationInfo&) override { return false; }
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;

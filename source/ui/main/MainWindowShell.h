@@ -29,4 +29,20 @@ public:
     // Performs a drop (never `none`) with the dropped paths in the order the framework gave them.
     virtual void performFileDrop (mainwindow::FileDropAction action, const juce::StringArray& paths) = 0;
 };
+
+// A command target inside the main window that handles no command itself: every command looked up
+// from it goes on to the shell's target.
+class ShellCommandForwarder : public juce::ApplicationCommandTarget
+{
+public:
+    explicit ShellCommandForwarder (MainWindowShell& shellToUse) : forwardTo (shellToUse) {}
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return forwardTo.getCommandTarget(); }
+    void getAllCommands (juce::Array<juce::CommandID>&) override {}
+    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
+    bool perform (const InvocationInfo&) override { return false; }
+
+private:
+    MainWindowShell& forwardTo;
+};
 } // namespace ui

@@ -62,7 +62,7 @@ template class ListPane<x58064_ui::SampleListView, x58064_ui::SampleListControll
 
 PageComponent::PageComponent (mainwindow::MainPage pageShown, std::unique_ptr<juce::Component> paneShown, MainWindowShell& shellAbove,
                               const juce::String& sendTooltip, const juce::String& receiveTooltip)
-    : page (pageShown), shell (shellAbove), pane (std::move (paneShown))
+    : ShellCommandForwarder (shellAbove), page (pageShown), shell (shellAbove), pane (std::move (paneShown))
 {
     using pictures::PictureState;
     addAndMakeVisible (*pane);

@@ -80,7 +80,7 @@ namespace ui
 // dropActionFor decide, and none while a modal dialog is open. Message thread only.
 class PageComponent : public juce::Component,
                       public juce::DragAndDropContainer,
-                      public juce::ApplicationCommandTarget,
+                      public ShellCommandForwarder,
                       public juce::FileDragAndDropTarget
 {
 public:
@@ -90,12 +90,6 @@ public:
 
     void resized() override;
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff111111)); }
-
-    // Handles no command itself: every command goes on to the shell's target.
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return shell.getCommandTarget(); }
-    void getAllCommands (juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
-    bool perform (const InvocationInfo&) override { return false; }
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
