@@ -122,8 +122,8 @@ Image header()
     g.setFont (pictureFont (14.0f, false));
     drawSpacedText (g, "SOUND LIBRARIAN", { 80.0f, 48.0f, 160.0f, 20.0f }, 0.18f);
 
-    // The display panel behind the memory-usage label (dark text) and its bar. The header is laid
-    // out from its right edge, so the panel spans the label and bar of a 870- and a 940-wide window.
+    // The display panel behind the memory-usage label (dark text) and its bar. The header lays the
+    // label and bar out from its right edge and draws the picture's right 400 pixels there.
     const juce::Rectangle<float> panel (560.0f, 18.0f, 368.0f, 42.0f);
     g.setGradientFill (juce::ColourGradient (Colour (0xffc4c8c0), 0.0f, 18.0f, Colour (0xffa8aca4), 0.0f, 60.0f, false));
     g.fillRoundedRectangle (panel, 5.0f);

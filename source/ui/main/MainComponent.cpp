@@ -5,6 +5,8 @@
 #include "data/DataCenter.h"
 #include "ui/Pictures.h"
 
+#include <algorithm>
+
 // ---- HeaderComponent
 
 HeaderComponent::HeaderComponent()
@@ -43,7 +45,15 @@ void HeaderComponent::resized()
 void HeaderComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff111111));
-    g.drawImage (picture, juce::Rectangle<float> (0.0f, 0.0f, 940.0f, 85.0f), juce::RectanglePlacement::centred);
+
+    // The picture is 940 wide, and the memory bar is laid out from the right edge: a narrower header
+    // shows the picture's left part and, at its right edge, the picture's right part with the
+    // panel behind the bar, so the panel always frames the label and the bar.
+    const int width = getWidth();
+    const int rightPart = std::min (pictureRightPartWidth, width);
+    const int leftPart = std::min (width - rightPart, picture.getWidth() - rightPart);
+    g.drawImage (picture, 0, 0, leftPart, 85, 0, 0, leftPart, 85);
+    g.drawImage (picture, width - rightPart, 0, rightPart, 85, picture.getWidth() - rightPart, 0, rightPart, 85);
 }
 
 void HeaderComponent::sampleDataChanged()

@@ -32,6 +32,9 @@ private:
     juce::ProgressBar memoryBar { shownProgress };
     juce::Label memoryLabel { "memory usage label", TRANS ("Memory usage :") };
     juce::Image picture;
+
+    // How much of the picture, from its right edge, holds the panel behind the memory bar.
+    static constexpr int pictureRightPartWidth = 400;
 };
 
 namespace ui
