@@ -295,7 +295,7 @@ void sendLibraryWithTheWriteWarning (JourneyDriver& driver, JourneyWorld& world)
     driver.screenshot ("sent");
 }
 
-void quitAsksFirst (JourneyDriver& driver, JourneyWorld&)
+void quitAsksFirst (JourneyDriver& driver, JourneyWorld& world)
 {
     startAndReceive (driver);
     renamePattern (driver, 0, "Unsaved Work");
@@ -311,6 +311,14 @@ void quitAsksFirst (JourneyDriver& driver, JourneyWorld&)
         return ! isDialogOpen() && mainWindow() != nullptr && mainWindow()->isShowing() && patternShows (0, "Unsaved Work");
     });
     driver.screenshot ("still-running");
+
+    driver.press (keyOf (fileExit));
+    driver.waitUntil ("the question again", [] { return isDialogOpen() && buttonLabelled ("No") != nullptr; });
+    driver.click ("No", [] { return JourneyDriver::centreOf (buttonLabelled ("No")); });
+    driver.waitUntilTheProgramQuits ("the program ends");
+    if (world.choosers.getNumChoosersShown() != 0 || world.scratch.getNumberOfChildFiles (juce::File::findFilesAndDirectories) != 0)
+        throw JourneyFailure ("the program saved the library on the way out");
+    driver.log ("checked: nothing was saved");
 }
 
 void secondStartHandsOverAPatternFile (JourneyDriver& driver, JourneyWorld& world)
@@ -383,16 +391,14 @@ void importAWavIntoASample (JourneyDriver& driver, JourneyWorld& world)
 
     // Dropped from the desktop onto the sample list, as the X drag-and-drop ends.
     driver.log ("drop " + wav.getFullPathName());
-    driver.run ([wav] {
+    driver.deliver ([wav] {
         const auto place = rowOf (sampleListBox(), 5);
         auto& peer = *place.component->getPeer();
         juce::ComponentPeer::DragInfo drop;
         drop.files.add (wav.getFullPathName());
         drop.position = peer.globalToLocal (place.component->localPointToGlobal (place.point).toFloat()).roundToInt();
-        juce::MessageManager::callAsync ([&peer, drop] {
-            peer.handleDragMove (drop);
-            peer.handleDragDrop (drop);
-        });
+        peer.handleDragMove (drop);
+        peer.handleDragDrop (drop);
     });
 
     // Questions about the file (its rate, its channels) are answered as offered.
@@ -423,9 +429,16 @@ void ChooserAnswers::answerNextChooser (const juce::File& file)
     answers.push_back (file);
 }
 
+int ChooserAnswers::getNumChoosersShown()
+{
+    std::lock_guard<std::mutex> guard (lock);
+    return numChoosersShown;
+}
+
 juce::Array<juce::File> ChooserAnswers::choose (x58064_application::FileChooserKind, const juce::String&, const juce::String&)
 {
     std::lock_guard<std::mutex> guard (lock);
+    ++numChoosersShown;
     if (answers.empty())
         return {};
     const auto answer = answers.front();
