@@ -390,6 +390,7 @@ void dragAPresetPatternOntoTheList (JourneyDriver& driver, JourneyWorld&)
         return library().getProgramData (5) == presetPattern && undo->getUndoDescriptions().size() == undoSteps + 1
                && undo->getUndoDescription() == "DragCopyPreset" && patternShows (5, presetPattern.information.name);
     });
+    driver.waitUntil ("the dragged row's image has faded", [] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); });
     driver.check ("the patterns beside it are untouched", [] { return patternShows (4, {}) && patternShows (3, instrumentPatterns[3]); });
     driver.screenshot ("dropped");
 
