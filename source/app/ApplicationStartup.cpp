@@ -213,6 +213,10 @@ void shutDownApplication()
         transfers->setProcessDialog (nullptr);
     }
 
+    // A fading image of a drop that just ended is a window of its own; it must go while the display
+    // is still open, not when the framework deletes the desktop after it.
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
+
     if (auto* windows = x58064_ui::MainWindowManager::getInstanceWithoutCreating())
         windows->deleteMainWindow();
     if (auto* devices = midi::MidiDeviceManager::getInstanceWithoutCreating())

@@ -211,7 +211,18 @@ TEST_F (ApplicationStartup, AWholeStartShowsTheMainWindowAndTheShutDownLeavesNot
     auto& transfers = *x58064_midi::MidiCommunicationManager::getInstance();
     transfers.requestCurrentProgramTransmission (x58064_data::DataCenter::getInstance()->library.getProgramData (0));
 
+    // A drop ended a moment ago: its image still fades out in a window of its own.
+    {
+        juce::Component dropImage;
+        dropImage.setBounds (10, 10, 120, 20);
+        dropImage.addToDesktop (0);
+        dropImage.setVisible (true);
+        juce::Desktop::getInstance().getAnimator().fadeOut (&dropImage, 120);
+    }
+    ASSERT_TRUE (juce::Desktop::getInstance().getAnimator().isAnimating());
+
     x58064_application::shutDownApplication();
+    EXPECT_FALSE (juce::Desktop::getInstance().getAnimator().isAnimating()); // gone before the display closes
     EXPECT_FALSE (transfers.getTransmitter().isRunning());
     EXPECT_EQ (x58064_ui::MainWindowManager::getInstance()->getMainWindow(), nullptr);
     EXPECT_FALSE (midi::MidiDeviceManager::getInstance()->arePortsOpen());

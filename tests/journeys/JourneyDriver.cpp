@@ -2,6 +2,9 @@
 
 #include "app/MainWindow.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <iostream>
 
 namespace journeys
@@ -10,6 +13,12 @@ namespace
 {
 // How long the message thread may take for one call before the journey counts it as stuck.
 constexpr int messageThreadLimitMilliseconds = 120000;
+
+// Whether the program has been told to quit: then nothing posted reaches the message thread any more.
+bool programIsQuitting (juce::Thread& journeyThread)
+{
+    return journeyThread.threadShouldExit() || juce::MessageManager::getInstance()->hasStopMessageBeenSent();
+}
 } // namespace
 
 juce::Component* windowInFront()
@@ -25,6 +34,18 @@ JourneyDriver::JourneyDriver (juce::String name, juce::File folder, juce::Thread
     : journeyName (std::move (name)), screenshotFolder (std::move (folder)), thread (journeyThread)
 {
     screenshotFolder.createDirectory();
+
+    // Close-on-exec: a second start of the program must not inherit it.
+    if (pipe2 (inputPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::runtime_error ("cannot make the journey's input pipe");
+    juce::LinuxEventLoop::registerFdCallback (inputPipe[0], [this] (int) { takeNextInput(); });
+}
+
+JourneyDriver::~JourneyDriver()
+{
+    juce::LinuxEventLoop::unregisterFdCallback (inputPipe[0]);
+    close (inputPipe[0]);
+    close (inputPipe[1]);
 }
 
 JourneyDriver::Place JourneyDriver::centreOf (juce::Component* component)
@@ -59,19 +80,13 @@ void JourneyDriver::runOnMessageThread (std::function<void()> work)
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) messageThreadLimitMilliseconds;
     while (! call->done.wait (50))
     {
-        // Once the program has been told to quit, nothing posted reaches the message thread.
-        if (thread.threadShouldExit() || juce::MessageManager::getInstance()->hasStopMessageBeenSent())
-            throw JourneyFailure ("the program quit");
+        if (programIsQuitting (thread))
+            throw ProgramQuit();
         if (juce::Time::getMillisecondCounter() > end)
             throw JourneyFailure ("the program did not respond for two minutes");
     }
     if (call->failure)
         std::rethrow_exception (call->failure);
-}
-
-void JourneyDriver::post (std::function<void()> work)
-{
-    juce::MessageManager::callAsync (std::move (work));
 }
 
 void JourneyDriver::waitUntil (const juce::String& what, std::function<bool()> condition, double seconds)
@@ -83,6 +98,70 @@ void JourneyDriver::waitUntil (const juce::String& what, std::function<bool()> c
             throw JourneyFailure (("waited " + juce::String (seconds, 0) + " s in vain until " + what).toStdString());
         juce::Thread::sleep (20);
     }
+}
+
+void JourneyDriver::waitUntilTheProgramQuits (const juce::String& what, double seconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (! programIsQuitting (thread))
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            throw JourneyFailure (("waited " + juce::String (seconds, 0) + " s in vain until " + what).toStdString());
+        juce::Thread::sleep (20);
+    }
+    log ("checked: " + what);
+}
+
+void JourneyDriver::queueInput (std::function<void()> input)
+{
+    {
+        std::lock_guard<std::mutex> guard (inputLock);
+        inputs.push_back (std::move (input));
+    }
+    const char byte = 1;
+    if (write (inputPipe[1], &byte, 1) != 1)
+        throw JourneyFailure ("cannot hand the input to the event loop");
+}
+
+void JourneyDriver::takeNextInput()
+{
+    // One input per byte, as the X server's events come one by one. A dialog the input opens runs
+    // a nested loop, which takes the next inputs from here again.
+    char byte;
+    if (read (inputPipe[0], &byte, 1) != 1)
+        return;
+
+    std::function<void()> input;
+    {
+        std::lock_guard<std::mutex> guard (inputLock);
+        if (inputs.empty())
+            return;
+        input = std::move (inputs.front());
+        inputs.pop_front();
+    }
+    input();
+}
+
+void JourneyDriver::waitForInputs()
+{
+    auto taken = std::make_shared<juce::WaitableEvent>();
+    queueInput ([taken] { taken->signal(); });
+
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) messageThreadLimitMilliseconds;
+    while (! taken->wait (50))
+    {
+        // The input ended the program: whatever the journey waits for next finds out.
+        if (programIsQuitting (thread))
+            return;
+        if (juce::Time::getMillisecondCounter() > end)
+            throw JourneyFailure ("the program did not take the input for two minutes");
+    }
+}
+
+void JourneyDriver::deliver (std::function<void()> input)
+{
+    queueInput (std::move (input));
+    waitForInputs();
 }
 
 void JourneyDriver::check (const juce::String& what, std::function<bool()> condition)
@@ -119,11 +198,11 @@ void JourneyDriver::click (const juce::String& what, PlaceFinder place, juce::Mo
     log ("click " + what);
     waitUntilShowing (what, place);
 
-    // The press and the release in messages of their own, as they come from the X server; both go
-    // to the window of the press.
+    // The press and the release as two events, as they come from the X server; both go to the
+    // window of the press.
     auto peer = std::make_shared<juce::Component::SafePointer<juce::Component>>();
     auto point = std::make_shared<juce::Point<float>>();
-    post ([this, place, keys, peer, point] {
+    queueInput ([this, place, keys, peer, point] {
         const auto where = place();
         if (where.component == nullptr || where.component->getPeer() == nullptr)
             return;
@@ -132,14 +211,14 @@ void JourneyDriver::click (const juce::String& what, PlaceFinder place, juce::Mo
         sendMouse (*where.component->getPeer(), *point, keys);
         sendMouse (*where.component->getPeer(), *point, keys.withFlags (juce::ModifierKeys::leftButtonModifier));
     });
-    post ([this, keys, peer, point] {
+    queueInput ([this, keys, peer, point] {
         if (auto* window = peer->getComponent(); window != nullptr && window->getPeer() != nullptr)
             sendMouse (*window->getPeer(), *point, keys);
         else
             juce::ModifierKeys::currentModifiers = keys; // the press closed its window
         eventTime += 1000; // the next click is no double-click
     });
-    run ([] {}); // both delivered (or a dialog they opened is running)
+    waitForInputs();
 }
 
 void JourneyDriver::doubleClick (const juce::String& what, PlaceFinder place)
@@ -148,7 +227,7 @@ void JourneyDriver::doubleClick (const juce::String& what, PlaceFinder place)
     waitUntilShowing (what, place);
 
     // In one go, so that the time between the clicks is a hand's and not a loaded machine's.
-    post ([this, place] {
+    deliver ([this, place] {
         const auto where = place();
         auto* peer = where.component != nullptr ? where.component->getPeer() : nullptr;
         if (peer == nullptr)
@@ -163,7 +242,6 @@ void JourneyDriver::doubleClick (const juce::String& what, PlaceFinder place)
         }
         eventTime += 1000;
     });
-    run ([] {});
 }
 
 void JourneyDriver::drag (const juce::String& what, PlaceFinder from, PlaceFinder to)
@@ -172,36 +250,40 @@ void JourneyDriver::drag (const juce::String& what, PlaceFinder from, PlaceFinde
     waitUntilShowing (what + " (its start)", from);
     waitUntilShowing (what + " (its end)", to);
 
-    juce::Component::SafePointer<juce::Component> window;
-    juce::Point<float> start, end;
-    run ([&] {
+    // Shared with the inputs, which the message thread may still take after a failed wait.
+    struct Stroke
+    {
+        juce::Component::SafePointer<juce::Component> window;
+        juce::Point<float> start, end;
+    };
+    auto stroke = std::make_shared<Stroke>();
+    deliver ([this, from, to, stroke] {
         const auto source = from();
         auto& peer = *source.component->getPeer();
-        window = &peer.getComponent();
-        start = pointInPeer (peer, source);
-        end = pointInPeer (peer, to());
-        sendMouse (peer, start, {});
-        sendMouse (peer, start, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+        stroke->window = &peer.getComponent();
+        stroke->start = pointInPeer (peer, source);
+        stroke->end = pointInPeer (peer, to());
+        sendMouse (peer, stroke->start, {});
+        sendMouse (peer, stroke->start, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
     });
 
-    // Step by step, each step a message of its own, so that the drag image follows and the target
+    // Step by step, each step an event of its own, so that the drag image follows and the target
     // under the pointer hears of it.
     constexpr int steps = 16;
     for (int step = 1; step <= steps; ++step)
     {
-        const auto at = start + (end - start) * (float) step / (float) steps;
-        run ([&] {
-            if (window != nullptr && window->getPeer() != nullptr)
-                sendMouse (*window->getPeer(), at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+        deliver ([this, stroke, step] {
+            const auto at = stroke->start + (stroke->end - stroke->start) * (float) step / (float) steps;
+            if (stroke->window != nullptr && stroke->window->getPeer() != nullptr)
+                sendMouse (*stroke->window->getPeer(), at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
         });
         juce::Thread::sleep (15);
     }
-    post ([this, window, end] {
-        if (window != nullptr && window->getPeer() != nullptr)
-            sendMouse (*window->getPeer(), end, {});
+    deliver ([this, stroke] {
+        if (stroke->window != nullptr && stroke->window->getPeer() != nullptr)
+            sendMouse (*stroke->window->getPeer(), stroke->end, {});
         eventTime += 1000;
     });
-    run ([] {});
 }
 
 void JourneyDriver::press (const juce::KeyPress& key)
@@ -211,7 +293,7 @@ void JourneyDriver::press (const juce::KeyPress& key)
         auto* window = windowInFront();
         return window != nullptr && window->getPeer() != nullptr;
     });
-    post ([key] {
+    deliver ([key] {
         auto* window = windowInFront();
         if (window == nullptr || window->getPeer() == nullptr)
             return;
@@ -223,7 +305,6 @@ void JourneyDriver::press (const juce::KeyPress& key)
             stillThere->getPeer()->handleKeyUpOrDown (false);
         juce::ModifierKeys::currentModifiers = {};
     });
-    run ([] {});
 }
 
 void JourneyDriver::type (const juce::String& text)

@@ -2,8 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 
@@ -15,21 +17,39 @@ struct JourneyFailure : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
+// The program quit while the journey still waited for it.
+struct ProgramQuit : JourneyFailure
+{
+    ProgramQuit() : JourneyFailure ("the program quit") {}
+};
+
 // The user's hands and eyes for a journey through the running application. A journey runs on a
 // thread of its own and acts on the message thread through this driver: it waits for what the
 // user would wait for (a condition checked on the message thread, with a generous time limit),
-// moves the mouse and presses keys by handing events to a window's peer exactly as the X event
-// loop hands them on, and saves what the screen shows as PNG files. Modal dialogs run nested
-// message loops, which deliver the driver's calls too, so a journey answers them as a user does.
+// moves the mouse and presses keys by handing events to a window's peer, and saves what the screen
+// shows as PNG files. Modal dialogs run nested message loops, which deliver the driver's calls
+// too, so a journey answers them as a user does.
+//
+// Input reaches the message thread the way the X server's events do: from a file descriptor that
+// the event loop watches, never from inside a posted message. A posted message is run by the
+// framework's loop that empties the message queue. When it runs a dialog's nested loop and the
+// answer quits, that loop takes the quit message right after it, while the main loop is told that
+// nothing was dispatched (the nested loop reused the framework's list of what it called), so the
+// main loop sleeps on with nothing left to wake it and the program never ends. From a descriptor of
+// its own the input returns to the main loop first, and the quit message wakes it as it does in
+// the program the user runs.
 //
 // Threads: every public function is called from the journey's thread and blocks until the message
-// thread has done the work; `onMessageThread` runs its function there.
+// thread has done the work (the input functions: until it has taken the input); `onMessageThread`
+// runs its function there.
 class JourneyDriver
 {
 public:
     // Screenshots go to `screenshotFolder` as "<journey>-<n>-<name>.png".
     // `thread` is the journey's; once it is asked to stop (the program quits), every wait fails.
+    // Made on the message thread (it registers the input's descriptor with the event loop).
     JourneyDriver (juce::String journeyName, juce::File screenshotFolder, juce::Thread& thread);
+    ~JourneyDriver();
 
     // Runs `work` on the message thread and returns its result; fails when the message thread does
     // not get to it within the time limit (it is stuck).
@@ -46,6 +66,10 @@ public:
     // `seconds`.
     void waitUntil (const juce::String& what, std::function<bool()> condition, double seconds = 90.0);
 
+    // Waits until the program has been told to quit (its message loop is ending); a failure naming
+    // `what` after `seconds`.
+    void waitUntilTheProgramQuits (const juce::String& what, double seconds = 30.0);
+
     // Fails with `what` unless `condition` (checked on the message thread) holds now.
     void check (const juce::String& what, std::function<bool()> condition);
 
@@ -60,8 +84,8 @@ public:
     static Place centreOf (juce::Component* component);
 
     // The pointer: a press and a release (or two, for a double-click) at a place, as its window
-    // receives them from the X server. The events are posted and not waited for (a click may open
-    // a modal dialog, whose loop delivers what follows); the next wait or check comes after them.
+    // receives them from the X server. Returns once they are taken: their work may still be under
+    // way (a click may open a modal dialog, whose loop takes what follows).
     void click (const juce::String& what, PlaceFinder place, juce::ModifierKeys keys = {});
     void doubleClick (const juce::String& what, PlaceFinder place);
 
@@ -71,9 +95,13 @@ public:
     void drag (const juce::String& what, PlaceFinder from, PlaceFinder to);
 
     // A key press (down, the key, up) in the window in front: the modal dialog's when one is open,
-    // else the main window's. Posted like the pointer's events.
+    // else the main window's. Delivered like the pointer's events.
     void press (const juce::KeyPress& key);
     void type (const juce::String& text);
+
+    // Any other input (a drop from the desktop, say), run on the message thread as the X server's
+    // next event; returns once it is taken, like the pointer's events.
+    void deliver (std::function<void()> input);
 
     // Saves what the screen shows (every window on it, where it is) as the next screenshot.
     juce::File screenshot (const juce::String& name);
@@ -83,7 +111,13 @@ public:
 
 private:
     void runOnMessageThread (std::function<void()> work);
-    void post (std::function<void()> work);
+
+    // Queues an input and wakes the event loop for it; `takeNextInput` runs it (message thread).
+    void queueInput (std::function<void()> input);
+    void takeNextInput();
+    // Waits until the inputs queued so far are taken (one of them may have opened a dialog that
+    // still runs), or the program is quitting.
+    void waitForInputs();
     void waitUntilShowing (const juce::String& what, const PlaceFinder& place);
     static juce::Point<float> pointInPeer (juce::ComponentPeer& peer, const Place& place);
     void sendMouse (juce::ComponentPeer& peer, juce::Point<float> at, juce::ModifierKeys keys);
@@ -93,6 +127,10 @@ private:
     juce::Thread& thread;
     int screenshots = 0;
     juce::int64 eventTime = 0; // the time stamp of the next mouse event (message thread)
+
+    int inputPipe[2] = { -1, -1 }; // one byte per queued input; the event loop watches the read end
+    std::mutex inputLock;          // inputs
+    std::deque<std::function<void()>> inputs;
 };
 
 // The window a key press goes to: the modal dialog's, else the main window's (message thread).

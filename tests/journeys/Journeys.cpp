@@ -5,11 +5,14 @@
 #include "app/ApplicationMenuCommandId.h"
 #include "app/CommandTable.h"
 #include "app/MainWindow.h"
+#include "application/ApplicationUndoManager.h"
 #include "application/SelectionStatus.h"
 #include "data/DataCenter.h"
 #include "data/ProgramData.h"
 #include "file/ContainerFiles.h"
 #include "ui/lists/ListCellLabel.h"
+#include "ui/presets/PresetListComponent.h"
+#include "ui/presets/PresetWindow.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -194,6 +197,34 @@ juce::StringArray libraryContents()
     return lines;
 }
 
+// The preset window's tree, when the window is open.
+juce::TreeView* presetTree()
+{
+    auto* window = x58064_ui::PresetWindowManager::getInstance()->getWindow();
+    auto* content = findChild<PresetListComponent> (window, [] (PresetListComponent&) { return true; });
+    return content != nullptr ? &content->getTreeView() : nullptr;
+}
+
+// A row of the preset tree by the path of its branches from the top (the first preset, its
+// Patterns, ...), where its text is.
+juce::TreeViewItem* presetTreeItem (const std::vector<int>& path)
+{
+    auto* tree = presetTree();
+    auto* item = tree != nullptr ? tree->getRootItem() : nullptr;
+    for (auto index : path)
+        item = item != nullptr ? item->getSubItem (index) : nullptr;
+    return item;
+}
+
+Place presetTreeRow (const std::vector<int>& path)
+{
+    auto* item = presetTreeItem (path);
+    if (item == nullptr)
+        return {};
+    const auto row = item->getItemPosition (true);
+    return { presetTree(), row.getCentre().withX (row.getX() + 40) };
+}
+
 juce::String title()
 {
     return mainWindow()->getName();
@@ -295,7 +326,7 @@ void sendLibraryWithTheWriteWarning (JourneyDriver& driver, JourneyWorld& world)
     driver.screenshot ("sent");
 }
 
-void quitAsksFirst (JourneyDriver& driver, JourneyWorld&)
+void quitAsksFirst (JourneyDriver& driver, JourneyWorld& world)
 {
     startAndReceive (driver);
     renamePattern (driver, 0, "Unsaved Work");
@@ -311,6 +342,61 @@ void quitAsksFirst (JourneyDriver& driver, JourneyWorld&)
         return ! isDialogOpen() && mainWindow() != nullptr && mainWindow()->isShowing() && patternShows (0, "Unsaved Work");
     });
     driver.screenshot ("still-running");
+
+    driver.press (keyOf (fileExit));
+    driver.waitUntil ("the question again", [] { return isDialogOpen() && buttonLabelled ("No") != nullptr; });
+    driver.click ("No", [] { return JourneyDriver::centreOf (buttonLabelled ("No")); });
+    driver.waitUntilTheProgramQuits ("the program ends");
+    if (world.choosers.getNumChoosersShown() != 0 || world.scratch.getNumberOfChildFiles (juce::File::findFilesAndDirectories) != 0)
+        throw JourneyFailure ("the program saved the library on the way out");
+    driver.log ("checked: nothing was saved");
+}
+
+void dragAPresetPatternOntoTheList (JourneyDriver& driver, JourneyWorld&)
+{
+    startAndReceive (driver);
+
+    // On a first start the preference keeps the preset window closed; the user opens it and puts
+    // it beside the main window.
+    driver.press (keyOf (optionOpenPresetWindow));
+    driver.waitUntil ("the preset window shows the presets", [] {
+        auto* tree = presetTree();
+        return tree != nullptr && tree->isShowing() && presetTreeItem ({ 0 }) != nullptr;
+    });
+    driver.run ([] {
+        auto* window = x58064_ui::PresetWindowManager::getInstance()->getWindow();
+        window->setTopLeftPosition (mainWindow()->getScreenX() + mainWindow()->getWidth() - window->getWidth() / 3, mainWindow()->getScreenY());
+    });
+
+    driver.doubleClick ("the factory preset", [] { return presetTreeRow ({ 0 }); });
+    driver.waitUntil ("the preset is open", [] { return presetTreeItem ({ 0 })->isOpen(); });
+    driver.doubleClick ("its Patterns", [] { return presetTreeRow ({ 0, 0 }); });
+    driver.waitUntil ("its patterns show", [] { return presetTreeItem ({ 0, 0 })->isOpen() && presetTreeItem ({ 0, 0, 1 }) != nullptr; });
+    driver.screenshot ("preset-patterns");
+
+    const auto presetPattern = driver.onMessageThread<x58064_data::ProgramData> ([] {
+        return x58064_data::DataCenter::getInstance()->presetLibrary.getPreset (0).getProgramData (1);
+    });
+    const auto before = driver.onMessageThread<x58064_data::ProgramData> ([] { return library().getProgramData (5); });
+    const auto undoSteps = driver.onMessageThread<int> ([] { return application::ApplicationUndoManager::getInstance()->getUndoDescriptions().size(); });
+    driver.log ("dragging the preset's pattern \"" + presetPattern.information.name + "\"");
+    if (presetPattern == before)
+        throw JourneyFailure ("the preset's pattern is already in the library's row 6");
+
+    driver.click ("the preset's second pattern", [] { return presetTreeRow ({ 0, 0, 1 }); });
+    driver.drag ("the preset's pattern onto pattern 6", [] { return presetTreeRow ({ 0, 0, 1 }); }, [] { return rowOf (patternListBox(), 5); });
+    driver.waitUntil ("pattern 6 is the preset's pattern, in one step named DragCopyPreset", [presetPattern, undoSteps] {
+        auto* undo = application::ApplicationUndoManager::getInstance();
+        return library().getProgramData (5) == presetPattern && undo->getUndoDescriptions().size() == undoSteps + 1
+               && undo->getUndoDescription() == "DragCopyPreset" && patternShows (5, presetPattern.information.name);
+    });
+    driver.waitUntil ("the dragged row's image has faded", [] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); });
+    driver.check ("the patterns beside it are untouched", [] { return patternShows (4, {}) && patternShows (3, instrumentPatterns[3]); });
+    driver.screenshot ("dropped");
+
+    driver.press (keyOf (editUndo));
+    driver.waitUntil ("pattern 6 is as it was", [before] { return library().getProgramData (5) == before && patternShows (5, before.information.name); });
+    driver.screenshot ("undone");
 }
 
 void secondStartHandsOverAPatternFile (JourneyDriver& driver, JourneyWorld& world)
@@ -383,16 +469,14 @@ void importAWavIntoASample (JourneyDriver& driver, JourneyWorld& world)
 
     // Dropped from the desktop onto the sample list, as the X drag-and-drop ends.
     driver.log ("drop " + wav.getFullPathName());
-    driver.run ([wav] {
+    driver.deliver ([wav] {
         const auto place = rowOf (sampleListBox(), 5);
         auto& peer = *place.component->getPeer();
         juce::ComponentPeer::DragInfo drop;
         drop.files.add (wav.getFullPathName());
         drop.position = peer.globalToLocal (place.component->localPointToGlobal (place.point).toFloat()).roundToInt();
-        juce::MessageManager::callAsync ([&peer, drop] {
-            peer.handleDragMove (drop);
-            peer.handleDragDrop (drop);
-        });
+        peer.handleDragMove (drop);
+        peer.handleDragDrop (drop);
     });
 
     // Questions about the file (its rate, its channels) are answered as offered.
@@ -423,9 +507,16 @@ void ChooserAnswers::answerNextChooser (const juce::File& file)
     answers.push_back (file);
 }
 
+int ChooserAnswers::getNumChoosersShown()
+{
+    std::lock_guard<std::mutex> guard (lock);
+    return numChoosersShown;
+}
+
 juce::Array<juce::File> ChooserAnswers::choose (x58064_application::FileChooserKind, const juce::String&, const juce::String&)
 {
     std::lock_guard<std::mutex> guard (lock);
+    ++numChoosersShown;
     if (answers.empty())
         return {};
     const auto answer = answers.front();
@@ -448,6 +539,7 @@ const std::map<juce::String, Journey>& allJourneys()
         { "send-library", sendLibraryWithTheWriteWarning },
         { "quit-asks-first", quitAsksFirst },
         { "second-start", secondStartHandsOverAPatternFile },
+        { "drag-preset-pattern", dragAPresetPatternOntoTheList },
         { "cut-paste-sample", cutAndPasteASample },
         { "import-wav", importAWavIntoASample },
     };

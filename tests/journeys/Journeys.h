@@ -17,6 +17,8 @@ class ChooserAnswers final : public x58064_application::FileCommandDialogs
 {
 public:
     void answerNextChooser (const juce::File& file);
+    // How many choosers the program has shown so far.
+    int getNumChoosersShown();
 
     juce::Array<juce::File> choose (x58064_application::FileChooserKind kind, const juce::String& title, const juce::String& filter) override;
     bool ask (const juce::String& title, const juce::String& message, const juce::String& firstButton,
@@ -25,6 +27,7 @@ public:
 private:
     std::mutex lock; // answers
     std::deque<juce::File> answers;
+    int numChoosersShown = 0;
     x58064_application::FrameworkFileCommandDialogs framework;
 };
 
