@@ -14,6 +14,7 @@
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/FontLibrary.h"
 #include "ui/ModalDialogState.h"
+#include "ui/lists/logic/DesktopDragFiles.h"
 #include "ui/presets/PresetWindow.h"
 
 #include "support/ScratchFolder.h"
@@ -221,7 +222,13 @@ TEST_F (ApplicationStartup, AWholeStartShowsTheMainWindowAndTheShutDownLeavesNot
     }
     ASSERT_TRUE (juce::Desktop::getInstance().getAnimator().isAnimating());
 
+    // Patterns were dragged out to the desktop: their files wait in a private folder.
+    const auto offered = ui::desktopdrag::writeProgramFiles (x58064_data::DataCenter::getInstance()->library, { 0, 1 });
+    ASSERT_EQ (offered.size(), 2);
+
     x58064_application::shutDownApplication();
+    EXPECT_FALSE (juce::File (offered[0]).getParentDirectory().exists()); // the drags' folders are gone
+    EXPECT_TRUE (ui::desktopdrag::getFolders().isEmpty());
     EXPECT_FALSE (juce::Desktop::getInstance().getAnimator().isAnimating()); // gone before the display closes
     EXPECT_FALSE (transfers.getTransmitter().isRunning());
     EXPECT_EQ (x58064_ui::MainWindowManager::getInstance()->getMainWindow(), nullptr);
