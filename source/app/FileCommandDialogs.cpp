@@ -2,24 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <utility>
-
 namespace x58064_application
 {
-namespace
-{
-FileCommandDialogs* replacement = nullptr;
-} // namespace
-
 FileCommandDialogs& FileCommandDialogs::getCurrent()
 {
     static FrameworkFileCommandDialogs frameworkDialogs;
-    return replacement != nullptr ? *replacement : frameworkDialogs;
-}
-
-FileCommandDialogs* FileCommandDialogs::setForTesting (FileCommandDialogs* dialogs)
-{
-    return std::exchange (replacement, dialogs);
+    return replacementOr (frameworkDialogs);
 }
 
 juce::Array<juce::File> FrameworkFileCommandDialogs::choose (FileChooserKind kind, const juce::String& title, const juce::String& filter)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/TestReplaceable.h"
+
 #include <juce_core/juce_core.h>
 
 namespace x58064_application
@@ -17,7 +19,7 @@ enum class FileChooserKind
     question box. The application uses the framework's (the desktop's native chooser where there is
     one); tests put answers of their own in their place. Callers hold the modal-dialog state while
     one of them is open. Message thread only. */
-class FileCommandDialogs
+class FileCommandDialogs : public TestReplaceable<FileCommandDialogs>
 {
 public:
     virtual ~FileCommandDialogs() = default;
@@ -33,10 +35,6 @@ public:
 
     /** The dialogs in use: the framework's unless a test replaced them. */
     static FileCommandDialogs& getCurrent();
-
-    /** Test-only: the dialogs to use from now on (nullptr: the framework's again). Returns the
-        previous replacement. */
-    static FileCommandDialogs* setForTesting (FileCommandDialogs* dialogs);
 };
 
 /** The framework's file chooser and alert window. */

@@ -7,8 +7,6 @@
 
 #include <juce_events/juce_events.h>
 
-#include <utility>
-
 namespace x58064_application
 {
 namespace
@@ -18,19 +16,12 @@ class FrameworkQuitter final : public ApplicationQuitter
 public:
     void quit() override { juce::JUCEApplicationBase::quit(); }
 };
-
-ApplicationQuitter* replacement = nullptr;
 } // namespace
 
 ApplicationQuitter& ApplicationQuitter::getCurrent()
 {
     static FrameworkQuitter frameworkQuitter;
-    return replacement != nullptr ? *replacement : frameworkQuitter;
-}
-
-ApplicationQuitter* ApplicationQuitter::setForTesting (ApplicationQuitter* quitter)
-{
-    return std::exchange (replacement, quitter);
+    return replacementOr (frameworkQuitter);
 }
 
 bool mayQuit()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "data/TestReplaceable.h"
+
 namespace x58064_application
 {
 // Ends the application's message loop; shut-down follows.
-class ApplicationQuitter
+class ApplicationQuitter : public TestReplaceable<ApplicationQuitter>
 {
 public:
     virtual ~ApplicationQuitter() = default;
@@ -11,10 +13,6 @@ public:
 
     // The quitter in use: the framework's unless a test replaced it.
     static ApplicationQuitter& getCurrent();
-
-    // Test-only: the quitter to use from now on (nullptr: the framework's again). Returns the
-    // previous replacement.
-    static ApplicationQuitter* setForTesting (ApplicationQuitter* quitter);
 };
 
 // The checks before every way out of the application (Quit, uninstall all presets and quit, the

@@ -4,8 +4,6 @@
 #include "midi/MidiDeviceManager.h"
 #include "ui/AlertDialog.h"
 
-#include <utility>
-
 namespace x58064_menu
 {
 namespace
@@ -18,8 +16,6 @@ public:
     std::optional<MidiDriverIdentity> getInputIdentity (int) override { return std::nullopt; }
     std::optional<MidiDriverIdentity> getOutputIdentity (int) override { return std::nullopt; }
 };
-
-MidiDriverIdentitySource* replacement = nullptr;
 
 bool belongsToMakerDriver (MidiDriverIdentitySource& source, int inputDeviceIndex, int outputDeviceIndex)
 {
@@ -34,12 +30,7 @@ bool belongsToMakerDriver (MidiDriverIdentitySource& source, int inputDeviceInde
 MidiDriverIdentitySource& MidiDriverIdentitySource::getCurrent()
 {
     static AlsaDriverIdentities platformSource;
-    return replacement != nullptr ? *replacement : platformSource;
-}
-
-MidiDriverIdentitySource* MidiDriverIdentitySource::setForTesting (MidiDriverIdentitySource* source)
-{
-    return std::exchange (replacement, source);
+    return replacementOr (platformSource);
 }
 
 bool checkUsbMidiDriver (int inputDeviceIndex, int outputDeviceIndex)

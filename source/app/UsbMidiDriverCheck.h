@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/TestReplaceable.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -22,7 +24,7 @@ inline constexpr MidiDriverIdentity makerDriverInput { 0x5a4e, 0x0581 };
 inline constexpr MidiDriverIdentity makerDriverOutput { 0x5a4e, 0x0582 };
 
 // Tells which driver a MIDI port by device number belongs to.
-class MidiDriverIdentitySource
+class MidiDriverIdentitySource : public TestReplaceable<MidiDriverIdentitySource>
 {
 public:
     virtual ~MidiDriverIdentitySource() = default;
@@ -36,10 +38,6 @@ public:
 
     // The source in use: this platform's unless a test replaced it.
     static MidiDriverIdentitySource& getCurrent();
-
-    // Test-only: the source to use from now on (nullptr: the platform's again). Returns the
-    // previous replacement.
-    static MidiDriverIdentitySource* setForTesting (MidiDriverIdentitySource* source);
 };
 
 // Whether a transfer over the given ports may go on. It passes when either port is missing (a

@@ -2,25 +2,10 @@
 
 namespace ui
 {
-namespace
-{
-DialogRunner* replacement = nullptr;
-} // namespace
-
 DialogRunner& DialogRunner::getCurrent()
 {
     static DialogWindowRunner windowRunner;
-    return replacement != nullptr ? *replacement : windowRunner;
-}
-
-DialogRunner& DialogRunner::getCurrentOr (DialogRunner& usual)
-{
-    return replacement != nullptr ? *replacement : usual;
-}
-
-DialogRunner* DialogRunner::setForTesting (DialogRunner* runner)
-{
-    return std::exchange (replacement, runner);
+    return replacementOr (windowRunner);
 }
 
 int DialogWindowRunner::runModal (juce::Component& content, const juce::String& title)

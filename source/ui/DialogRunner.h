@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/TestReplaceable.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ui
@@ -7,7 +9,7 @@ namespace ui
 // Shows a dialog's content modally. The application uses the framework's dialog window; tests
 // put a runner of their own in its place to check contents, exit codes and stored preferences
 // without showing a window.
-class DialogRunner
+class DialogRunner : public TestReplaceable<DialogRunner>
 {
 public:
     virtual ~DialogRunner() = default;
@@ -20,11 +22,7 @@ public:
     static DialogRunner& getCurrent();
 
     // The runner a test put in place, else `usual`: for dialogs that bring a window of their own.
-    static DialogRunner& getCurrentOr (DialogRunner& usual);
-
-    // Test-only: the runner to use from now on (nullptr: the framework's dialog window again).
-    // Returns the previous replacement.
-    static DialogRunner* setForTesting (DialogRunner* runner);
+    static DialogRunner& getCurrentOr (DialogRunner& usual) { return replacementOr (usual); }
 };
 
 // The framework's dialog window: its own title bar with a close button, background 0xff333333,
