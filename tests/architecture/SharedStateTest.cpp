@@ -27,7 +27,8 @@ std::string readFile (const fs::path& path)
 }
 
 // The classes of the headers under the root that name themselves as the first argument of a base
-// template: Singleton<X>, AsyncBroadcaster<X, ...>, CurrentItem<X, ...> and the like.
+// template: Singleton<X>, AsyncBroadcaster<X, ...>, CurrentItem<X, ...> and the like, but not
+// TestReplaceable<X>.
 std::set<std::string> findSelfNamingClasses (const fs::path& root)
 {
     static const std::regex declaration (R"(\b(?:class|struct)\s+(\w+)(\s+final)?\s*:)");
@@ -45,8 +46,11 @@ std::set<std::string> findSelfNamingClasses (const fs::path& root)
             const auto start = static_cast<std::size_t> (match->position() + match->length());
             const auto bases = text.substr (start, text.find_first_of ("{;", start) - start);
 
-            if (std::regex_search (bases, std::regex (R"(<\s*(\w+::)*)" + name + R"(\s*[,>])")))
-                classes.insert (name);
+            // A seam that tests replace names itself too, but holds no state of its own.
+            const std::regex selfNamingBase (R"((\w+)\s*<\s*(\w+::)*)" + name + R"(\s*[,>])");
+            for (std::sregex_iterator base (bases.begin(), bases.end(), selfNamingBase), none; base != none; ++base)
+                if ((*base)[1].str() != "TestReplaceable")
+                    classes.insert (name);
         }
     }
     return classes;
