@@ -2,22 +2,28 @@
 // is plugged into, and with a configuration and single-instance folder of its own: the whole
 // program runs end to end on a machine without MIDI hardware. Never installed.
 //
-//   librarian_emulated [--home FOLDER] [--journey NAME --screenshots FOLDER] [program arguments]
+//   librarian_emulated [--home FOLDER] [--journey NAME --screenshots FOLDER]
+//                      [--reply-delay MILLISECONDS] [--free-blocks BLOCKS] [program arguments]
 //
 // --home keeps the configuration and the single-instance channel in FOLDER (a second start with
 // the same FOLDER hands its command line to the first); without it a temporary folder is made and
 // removed at the end. --journey also runs that user journey through the program's windows (see
-// Journeys.cpp) and makes the exit code 0 when it came true, 1 when not.
+// Journeys.cpp) and makes the exit code 0 when it came true, 1 when not. --reply-delay makes the
+// instrument answer every message that late (a transfer then runs long enough to be cancelled by
+// hand); --free-blocks fills the instrument's sample memory with samples until only that many
+// blocks are free (0: exactly full).
 #include "app/LibrarianApplication.h"
 #include "file/FactoryPresetArchive.h"
 #include "journeys/Journeys.h"
 #include "platform/midi/MidiEnvironment.h"
 #include "platform/midi/VirtualMidiBus.h"
+#include "support/OwnDisplay.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 namespace
@@ -42,12 +48,13 @@ public:
         }
         catch (const std::exception& failure)
         {
-            driver.log (juce::String ("FAILED: ") + failure.what());
+            const juce::String what (failure.what());
+            driver.log ("FAILED: " + what);
             if (! threadShouldExit() && ! juce::MessageManager::getInstance()->hasStopMessageBeenSent())
             {
                 try
                 {
-                    driver.screenshot ("failure");
+                    driver.reportFailure (what);
                 }
                 catch (const std::exception&)
                 {
@@ -75,6 +82,8 @@ struct Options
     bool temporaryHome = false;
     juce::String journey;
     juce::File screenshots;
+    std::uint32_t replyDelayMs = 0;
+    std::optional<std::uint32_t> freeBlocks;
     std::vector<const char*> programArguments; // argv[0] and what the program itself takes
 };
 
@@ -141,7 +150,8 @@ bool readOptions (int argc, char** argv, Options& options)
     for (int i = 1; i < argc; ++i)
     {
         const auto takesValue = std::strcmp (argv[i], "--home") == 0 || std::strcmp (argv[i], "--journey") == 0
-                                || std::strcmp (argv[i], "--screenshots") == 0;
+                                || std::strcmp (argv[i], "--screenshots") == 0 || std::strcmp (argv[i], "--reply-delay") == 0
+                                || std::strcmp (argv[i], "--free-blocks") == 0;
         if (! takesValue)
         {
             options.programArguments.push_back (argv[i]);
@@ -154,6 +164,15 @@ bool readOptions (int argc, char** argv, Options& options)
             options.home = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (std::strcmp (argv[i], "--journey") == 0)
             options.journey = value;
+        else if (std::strcmp (argv[i], "--reply-delay") == 0 || std::strcmp (argv[i], "--free-blocks") == 0)
+        {
+            if (! value.containsOnly ("0123456789") || value.isEmpty() || value.length() > 6)
+                return false;
+            if (std::strcmp (argv[i], "--reply-delay") == 0)
+                options.replyDelayMs = (std::uint32_t) value.getIntValue();
+            else
+                options.freeBlocks = (std::uint32_t) value.getIntValue();
+        }
         else
             options.screenshots = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         ++i;
@@ -188,11 +207,17 @@ bool readOptions (int argc, char** argv, Options& options)
 
 int main (int argc, char** argv)
 {
+    // Before anything connects to a display or starts a thread.
+    const testsupport::OwnDisplay display;
+    if (! display.isUsable())
+        return 1;
+
     Machine emulated;
     machine = &emulated;
     if (! readOptions (argc, argv, emulated.options))
     {
-        std::cerr << "usage: librarian_emulated [--home FOLDER] [--journey NAME --screenshots FOLDER] [file]\n";
+        std::cerr << "usage: librarian_emulated [--home FOLDER] [--journey NAME --screenshots FOLDER]"
+                     " [--reply-delay MILLISECONDS] [--free-blocks BLOCKS] [file]\n";
         return 2;
     }
 
@@ -203,9 +228,15 @@ int main (int argc, char** argv)
     scratch.createDirectory();
     setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
 
-    journeys::fillInstrument (emulated.instrument);
+    if (! journeys::fillInstrument (emulated.instrument, emulated.options.freeBlocks))
+    {
+        std::cerr << "the instrument's memory cannot be filled to leave " << *emulated.options.freeBlocks << " blocks free\n";
+        return 2;
+    }
+    journeys::delayEveryReply (emulated.instrument, emulated.options.replyDelayMs);
     emulated.world.reset (new journeys::JourneyWorld { emulated.instrument, emulated.choosers, home, scratch,
-                                                       juce::File::getSpecialLocation (juce::File::currentExecutableFile) });
+                                                       juce::File::getSpecialLocation (juce::File::currentExecutableFile),
+                                                       emulated.options.replyDelayMs });
 
     juce::JUCEApplicationBase::createInstance = &createApplication;
     const auto result = juce::JUCEApplicationBase::main ((int) emulated.options.programArguments.size(),

@@ -2,10 +2,13 @@
 
 #include "app/MainWindow.h"
 
+#include <cxxabi.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
+#include <typeinfo>
 
 namespace journeys
 {
@@ -13,6 +16,9 @@ namespace
 {
 // How long the message thread may take for one call before the journey counts it as stuck.
 constexpr int messageThreadLimitMilliseconds = 120000;
+
+// How many of the last inputs a failure report tells of.
+constexpr size_t inputTrailLength = 40;
 
 // Whether the program has been told to quit: then nothing posted reaches the message thread any more.
 bool programIsQuitting (juce::Thread& journeyThread)
@@ -29,6 +35,36 @@ juce::Component* windowInFront()
         return windows->getMainWindow();
     return nullptr;
 }
+
+juce::String describe (const juce::Component* component)
+{
+    if (component == nullptr)
+        return "nothing";
+
+    const char* mangled = typeid (*component).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle (mangled, nullptr, nullptr, &status);
+    juce::String text (status == 0 && demangled != nullptr ? demangled : mangled);
+    std::free (demangled);
+
+    if (component->getName().isNotEmpty())
+        text << " \"" << component->getName() << "\"";
+    if (auto* window = component->getTopLevelComponent(); window != nullptr && window != component)
+        text << " in " << describe (window);
+    return text;
+}
+
+namespace
+{
+// Where the keyboard focus is: the focused component, and whether its window has the display's focus.
+juce::String describeFocus()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto* peer = focused != nullptr ? focused->getPeer() : nullptr;
+    return "keyboard focus on " + describe (focused)
+           + (peer == nullptr ? juce::String() : peer->isFocused() ? ", its window has the display's focus" : ", its window does NOT have the display's focus");
+}
+} // namespace
 
 JourneyDriver::JourneyDriver (juce::String name, juce::File folder, juce::Thread& journeyThread)
     : journeyName (std::move (name)), screenshotFolder (std::move (folder)), thread (journeyThread)
@@ -208,12 +244,17 @@ void JourneyDriver::click (const juce::String& what, PlaceFinder place, juce::Mo
             return;
         *peer = &where.component->getPeer()->getComponent();
         *point = pointInPeer (*where.component->getPeer(), where);
+        noteInput ("press at " + point->toString() + " of " + describe (peer->getComponent()) + " lands on "
+                   + describe (peer->getComponent()->getComponentAt (point->roundToInt())) + "; " + describeFocus());
         sendMouse (*where.component->getPeer(), *point, keys);
         sendMouse (*where.component->getPeer(), *point, keys.withFlags (juce::ModifierKeys::leftButtonModifier));
     });
     queueInput ([this, keys, peer, point] {
         if (auto* window = peer->getComponent(); window != nullptr && window->getPeer() != nullptr)
+        {
             sendMouse (*window->getPeer(), *point, keys);
+            noteInput ("release; now " + describeFocus());
+        }
         else
             juce::ModifierKeys::currentModifiers = keys; // the press closed its window
         eventTime += 1000; // the next click is no double-click
@@ -233,6 +274,7 @@ void JourneyDriver::doubleClick (const juce::String& what, PlaceFinder place)
         if (peer == nullptr)
             return;
         const auto point = pointInPeer (*peer, where);
+        noteInput ("double-click at " + point.toString() + " lands on " + describe (peer->getComponent().getComponentAt (point.roundToInt())));
         const juce::ModifierKeys down (juce::ModifierKeys::leftButtonModifier);
         sendMouse (*peer, point, {});
         for (int i = 0; i < 2; ++i)
@@ -241,6 +283,7 @@ void JourneyDriver::doubleClick (const juce::String& what, PlaceFinder place)
             sendMouse (*peer, point, {});
         }
         eventTime += 1000;
+        noteInput ("after the double-click: " + describeFocus());
     });
 }
 
@@ -293,11 +336,12 @@ void JourneyDriver::press (const juce::KeyPress& key)
         auto* window = windowInFront();
         return window != nullptr && window->getPeer() != nullptr;
     });
-    deliver ([key] {
+    deliver ([this, key] {
         auto* window = windowInFront();
         if (window == nullptr || window->getPeer() == nullptr)
             return;
         auto& peer = *window->getPeer();
+        noteInput ("key " + key.getTextDescription() + " to " + describe (window) + "; " + describeFocus());
         juce::ModifierKeys::currentModifiers = key.getModifiers();
         peer.handleKeyUpOrDown (true);
         peer.handleKeyPress (key);
@@ -344,5 +388,37 @@ juce::File JourneyDriver::screenshot (const juce::String& name)
 void JourneyDriver::log (const juce::String& line)
 {
     std::cout << "[" << journeyName << "] " << line << std::endl;
+}
+
+void JourneyDriver::noteInput (const juce::String& line)
+{
+    std::lock_guard<std::mutex> guard (inputLock);
+    inputTrail.push_back (line);
+    if (inputTrail.size() > inputTrailLength)
+        inputTrail.pop_front();
+}
+
+void JourneyDriver::reportFailure (const juce::String& failure)
+{
+    const auto picture = screenshot ("failure");
+
+    juce::StringArray report { "FAILED: " + failure, "", "The last inputs, and what each met:" };
+    {
+        std::lock_guard<std::mutex> guard (inputLock);
+        for (const auto& line : inputTrail)
+            report.add ("  " + line);
+    }
+    report.add ("");
+    report.add (onMessageThread<juce::String> ([] {
+        const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+        return "Now: " + describeFocus() + "; the pointer at " + mouse.getScreenPosition().toString() + " is over "
+               + describe (mouse.getComponentUnderMouse()) + "; the window in front is " + describe (windowInFront());
+    }));
+
+    const auto file = picture.withFileExtension ("txt");
+    file.replaceWithText (report.joinIntoString ("\n") + "\n");
+    for (const auto& line : report)
+        log (line);
+    log ("report " + file.getFullPathName());
 }
 } // namespace journeys

@@ -109,6 +109,11 @@ public:
     // A line of the journey's log on the standard output.
     void log (const juce::String& line);
 
+    // After a failure: the screenshot "failure" and beside it "failure.txt", which tells what
+    // became of the last inputs (the component each click landed on, the component each key went
+    // to and whether its window had the keyboard focus) and where the focus and the pointer are now.
+    void reportFailure (const juce::String& failure);
+
 private:
     void runOnMessageThread (std::function<void()> work);
 
@@ -121,6 +126,8 @@ private:
     void waitUntilShowing (const juce::String& what, const PlaceFinder& place);
     static juce::Point<float> pointInPeer (juce::ComponentPeer& peer, const Place& place);
     void sendMouse (juce::ComponentPeer& peer, juce::Point<float> at, juce::ModifierKeys keys);
+    // Notes what an input met on the message thread, for reportFailure.
+    void noteInput (const juce::String& line);
 
     const juce::String journeyName;
     const juce::File screenshotFolder;
@@ -131,8 +138,12 @@ private:
     int inputPipe[2] = { -1, -1 }; // one byte per queued input; the event loop watches the read end
     std::mutex inputLock;          // inputs
     std::deque<std::function<void()>> inputs;
+    std::deque<juce::String> inputTrail; // the last inputs and what they met; guarded by inputLock
 };
 
 // The window a key press goes to: the modal dialog's, else the main window's (message thread).
 juce::Component* windowInFront();
+
+// A component as a report names it: its class, its name and its window's (message thread).
+juce::String describe (const juce::Component* component);
 } // namespace journeys

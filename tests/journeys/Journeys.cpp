@@ -10,12 +10,14 @@
 #include "data/DataCenter.h"
 #include "data/ProgramData.h"
 #include "file/ContainerFiles.h"
+#include "ui/MidiCommunicationDialog.h"
 #include "ui/lists/ListCellLabel.h"
 #include "ui/presets/PresetListComponent.h"
 #include "ui/presets/PresetWindow.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
 #include <cmath>
 
 namespace journeys
@@ -229,6 +231,24 @@ juce::String title()
 {
     return mainWindow()->getName();
 }
+
+// What Undo and Redo would take back or do again, newest first.
+juce::StringArray undoHistory()
+{
+    auto* undo = application::ApplicationUndoManager::getInstance();
+    auto lines = undo->getUndoDescriptions();
+    lines.insert (0, "redo: " + undo->getRedoDescriptions().joinIntoString (", "));
+    return lines;
+}
+
+// The progress dialog of a transfer, while one is open.
+midi::MidiCommunicationDialog* progressDialog()
+{
+    return findChild<midi::MidiCommunicationDialog> (windowInFront(), [] (midi::MidiCommunicationDialog&) { return true; });
+}
+
+// The function code of the instrument's pattern request.
+constexpr int patternRequest = 0x1D;
 
 // ---- The journeys
 
@@ -499,6 +519,63 @@ void importAWavIntoASample (JourneyDriver& driver, JourneyWorld& world)
     });
     driver.screenshot ("imported");
 }
+
+void receiveLibraryCancelledHalfWay (JourneyDriver& driver, JourneyWorld& world)
+{
+    startAndReceive (driver);
+    renamePattern (driver, 0, "Kept Name");
+    const auto contents = driver.onMessageThread<juce::StringArray> ([] { return libraryContents(); });
+    const auto history = driver.onMessageThread<juce::StringArray> ([] { return undoHistory(); });
+    const auto titleBefore = driver.onMessageThread<juce::String> ([] { return title(); });
+
+    // The instrument answers slowly (--reply-delay) and holds its answer to the sixth pattern
+    // request until the user's Cancel has been taken, so that the Cancel surely lands half-way
+    // through the transfer however busy the machine is.
+    auto requests = std::make_shared<std::atomic<int>>(0);
+    auto cancelTaken = std::make_shared<juce::WaitableEvent>();
+    testsupport::EmulatedInstrument::Behaviour holdTheSixth;
+    holdTheSixth.delayMs = world.replyDelayMs;
+    holdTheSixth.onArrival = [requests, cancelTaken] {
+        if (++*requests == 6)
+            cancelTaken->wait (300000);
+    };
+    world.instrument.setBehaviour (patternRequest, holdTheSixth);
+
+    driver.press (keyOf (midiReceiveLibrary));
+    driver.waitUntil ("the transfer is half-way: the instrument has the sixth pattern request", [requests] {
+        return requests->load() >= 6 && progressDialog() != nullptr && progressDialog()->getCancelButton().isShowing();
+    });
+    driver.screenshot ("half-way");
+
+    driver.click ("Cancel", [] { return JourneyDriver::centreOf (&progressDialog()->getCancelButton()); });
+    cancelTaken->signal();
+    driver.waitUntil ("the progress dialog says the transfer was cancelled", [] {
+        auto* dialog = progressDialog();
+        return dialog != nullptr && dialog->getStatusLabel().getText() == "Canceled." && dialog->getOkButton().isShowing();
+    });
+    driver.screenshot ("cancelled");
+
+    driver.click ("OK", [] { return JourneyDriver::centreOf (&progressDialog()->getOkButton()); });
+    driver.waitUntil ("the progress dialog is gone", [] { return ! isDialogOpen(); });
+    driver.check ("every pattern and sample is as it was", [contents] { return libraryContents() == contents; });
+    driver.check ("Undo and Redo are as they were", [history] { return undoHistory() == history; });
+    driver.check ("the title is as it was", [titleBefore] { return title() == titleBefore && patternShows (0, "Kept Name"); });
+    driver.screenshot ("as-it-was");
+}
+
+void aLibraryThatFillsTheMemoryShowsAFullBar (JourneyDriver& driver, JourneyWorld&)
+{
+    // The instrument's memory is exactly full (--free-blocks 0).
+    startAndReceive (driver);
+    driver.waitUntil ("the library's samples take every block of the instrument's memory", [] {
+        return library().getNumUsedBlocks() == x58064_data::numInstrumentMemoryBlocks;
+    });
+    driver.waitUntil ("the memory bar shows the memory full", [] {
+        auto& header = mainComponent().getHeader();
+        return header.isShowing() && std::abs (header.getMemoryUsage() - 1.0) < 1.0e-6;
+    });
+    driver.screenshot ("memory-full");
+}
 } // namespace
 
 void ChooserAnswers::answerNextChooser (const juce::File& file)
@@ -542,11 +619,13 @@ const std::map<juce::String, Journey>& allJourneys()
         { "drag-preset-pattern", dragAPresetPatternOntoTheList },
         { "cut-paste-sample", cutAndPasteASample },
         { "import-wav", importAWavIntoASample },
+        { "receive-library-cancelled", receiveLibraryCancelledHalfWay },
+        { "memory-full", aLibraryThatFillsTheMemoryShowsAFullBar },
     };
     return journeys;
 }
 
-void fillInstrument (testsupport::EmulatedInstrument& instrument)
+bool fillInstrument (testsupport::EmulatedInstrument& instrument, std::optional<std::uint32_t> freeBlocks)
 {
     for (int i = 0; i < instrumentPatterns.size(); ++i)
     {
@@ -557,5 +636,36 @@ void fillInstrument (testsupport::EmulatedInstrument& instrument)
     }
     for (int i = 0; i < instrumentSamples.size(); ++i)
         instrument.setSample (i, instrumentSamples[i], sineWave (4000 + 2000 * i, 20.0 + 10.0 * i));
+    if (! freeBlocks.has_value())
+        return true;
+
+    using Instrument = testsupport::EmulatedInstrument;
+    const auto used = instrument.getBlocksUsed();
+    if (*freeBlocks > Instrument::memoryBlocks - used)
+        return false;
+
+    // Samples of up to 100 blocks each, every one the longest its blocks hold.
+    auto toFill = Instrument::memoryBlocks - used - *freeBlocks;
+    for (int number = instrumentSamples.size(); toFill > 0 && number < Instrument::numSamples; ++number)
+    {
+        const auto blocks = std::min<std::uint32_t> (toFill, 100);
+        const auto length = (int) (blocks * 2047 - 9);
+        if (Instrument::blocksFor ((std::uint32_t) length) != blocks
+            || ! instrument.setSample (number, "Fill " + juce::String (number).paddedLeft ('0', 3), sineWave (length, 50.0 * blocks)))
+            return false;
+        toFill -= blocks;
+    }
+    return toFill == 0;
+}
+
+void delayEveryReply (testsupport::EmulatedInstrument& instrument, std::uint32_t delayMs)
+{
+    if (delayMs == 0)
+        return;
+    testsupport::EmulatedInstrument::Behaviour late;
+    late.delayMs = delayMs;
+    for (int code = 0; code <= 0x7F; ++code)
+        instrument.setBehaviour (code, late);
+    instrument.setBehaviour (testsupport::EmulatedInstrument::deviceInquiry, late);
 }
 } // namespace journeys

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace journeys
 {
@@ -39,6 +40,7 @@ struct JourneyWorld
     juce::File home;    // the program's configuration and single-instance folders
     juce::File scratch; // where the user keeps files
     juce::File program; // this program, for a second start
+    std::uint32_t replyDelayMs = 0; // how long the instrument waits before each reply (--reply-delay)
 };
 
 using Journey = void (*) (JourneyDriver&, JourneyWorld&);
@@ -46,6 +48,11 @@ using Journey = void (*) (JourneyDriver&, JourneyWorld&);
 // Every journey by name.
 const std::map<juce::String, Journey>& allJourneys();
 
-// What the instrument holds when the program starts.
-void fillInstrument (testsupport::EmulatedInstrument& instrument);
+// What the instrument holds when the program starts: a few patterns and samples, and then, when
+// `freeBlocks` is given, as many samples more as leave exactly that many blocks of its memory free
+// (0: the memory is exactly full). False when the memory cannot be filled so.
+bool fillInstrument (testsupport::EmulatedInstrument& instrument, std::optional<std::uint32_t> freeBlocks);
+
+// Makes the instrument wait `delayMs` on its clock before each reply it sends.
+void delayEveryReply (testsupport::EmulatedInstrument& instrument, std::uint32_t delayMs);
 } // namespace journeys

@@ -1,4 +1,5 @@
 #include "application/CQLXResource.h"
+#include "support/OwnDisplay.h"
 #include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 // updates can be delivered by pumping the message loop (see MessagePump.h). The texts of the user
 // interface are English whatever the locale of the machine (see ScopedUiLanguage.h for Japanese).
 // The configuration folder is a temporary one of this process, so no test ever reads or writes
-// the user's own preferences.
+// the user's own preferences. Run by CTest, each test process has an X server of its own (see
+// OwnDisplay.h), so that window tests running side by side never take each other's keyboard focus
+// or pointer.
 int main (int argc, char** argv)
 {
     // For tests/LabelTsanTests.cmake, which labels the tests of these suites.
@@ -22,6 +25,10 @@ int main (int argc, char** argv)
             std::cout << suite << '\n';
         return 0;
     }
+
+    const testsupport::OwnDisplay display;
+    if (! display.isUsable())
+        return 1;
 
     ::testing::InitGoogleTest (&argc, argv);
 
