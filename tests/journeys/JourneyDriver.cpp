@@ -320,7 +320,6 @@ void JourneyDriver::drag (const juce::String& what, PlaceFinder from, PlaceFinde
             if (stroke->window != nullptr && stroke->window->getPeer() != nullptr)
                 sendMouse (*stroke->window->getPeer(), at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
         });
-        juce::Thread::sleep (15);
     }
     deliver ([this, stroke] {
         if (stroke->window != nullptr && stroke->window->getPeer() != nullptr)

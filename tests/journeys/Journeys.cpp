@@ -163,9 +163,12 @@ juce::String instrumentProgramName (testsupport::EmulatedInstrument& instrument,
 void renamePattern (JourneyDriver& driver, int number, const juce::String& newName)
 {
     driver.doubleClick ("the name of pattern " + juce::String (number + 1), [number] { return JourneyDriver::centreOf (nameCell (patternList(), number)); });
-    driver.waitUntil ("the name is being edited", [number] {
+    // Typing goes where the keyboard focus is: into the editor only while it has the focus and its
+    // window has the display's.
+    driver.waitUntil ("the name is being edited, with the keyboard focus", [number] {
         auto* cell = nameCell (patternList(), number);
-        return cell != nullptr && cell->isBeingEdited();
+        auto* editor = cell != nullptr ? cell->getCurrentTextEditor() : nullptr;
+        return editor != nullptr && editor->hasKeyboardFocus (false) && editor->getPeer() != nullptr && editor->getPeer()->isFocused();
     });
     driver.press (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
     driver.type (newName);
