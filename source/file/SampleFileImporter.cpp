@@ -6,6 +6,8 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <optional>
 
 namespace x58064_file
@@ -96,14 +98,11 @@ int SampleFileImporter::read (const juce::File& file)
     if (! hasWavExtension (path))
         return file::ReadErrorInvalidType;
 
-    if (platform::getFileKind (file) != platform::FileKind::regularFile)
-        return file::ReadErrorInvalidType;
+    std::unique_ptr<platform::ReadOnlyFile> input;
+    if (platform::openForReading (file, std::numeric_limits<uint64_t>::max(), input) != platform::ReadStatus::ok)
+        return file::ReadErrorOpenFile;
 
-    juce::FileInputStream input (file);
-    if (! input.openedOk())
-        return file::ReadErrorInvalidType;
-
-    return readStream (input, path);
+    return readStream (*input, path);
 }
 
 int SampleFileImporter::readStream (juce::InputStream& input, const juce::String& path)

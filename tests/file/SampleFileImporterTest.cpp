@@ -514,10 +514,12 @@ TEST_F (SampleFileImporterTest, OnlyWavExtensionsAreOpened)
 {
     // A file that is not there at all: refused by its name before anything is opened.
     EXPECT_EQ (import (folder / "missing.wave"), 3);
-    EXPECT_EQ (import (folder / "missing.wav"), 3);
     EXPECT_EQ (importBytes (makeWav (pcmTag, 1, 31250, 16, bytesOf16 ({ 1 })), "sound.wave"), 3);
+
+    // With the right name, what cannot be opened as a file says so.
+    EXPECT_EQ (import (folder / "missing.wav"), 1);
     ASSERT_TRUE ((folder / "folder.wav").createDirectory());
-    EXPECT_EQ (import (folder / "folder.wav"), 3);
+    EXPECT_EQ (import (folder / "folder.wav"), 1);
 }
 
 TEST_F (SampleFileImporterTest, SixtyFourChannelsAndAWideExtensibleFormatAreRead)

@@ -1,0 +1,72 @@
+// How long the WAV import and the older editor's library import take to refuse a 2 GiB sparse
+// file built to make them walk it in small steps: a WAV of nothing but empty chunk headers, and a
+// library that claims 2^32 - 1 children, all of them empty sections. The goal is well under a
+// second each.
+
+#include "file/SampleFileImporter.h"
+#include "file/ToneDrafterLibraryDataImporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+struct NoQuestions final : x58064_file::SampleImportQuestions
+{
+    bool confirmDownsampling() override { return true; }
+    int chooseDownmix() override { return downmixKeepLeft; }
+};
+
+// 2 GiB that take no room: the given first bytes, then a hole that reads as zeros.
+juce::File makeSparseFile (const juce::File& file, const std::vector<uint8_t>& start)
+{
+    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0)
+    {
+        [[maybe_unused]] const auto written = ::write (fd, start.data(), start.size());
+        [[maybe_unused]] const auto cut = ::ftruncate (fd, off_t (2) << 30);
+        ::close (fd);
+    }
+    return file;
+}
+
+void refuseSparseWavOfEmptyChunks (benchmark::State& state)
+{
+    const juce::TemporaryFile wav (".wav");
+    makeSparseFile (wav.getFile(), { 'R', 'I', 'F', 'F', 0xf4, 0xff, 0xff, 0x7f, 'W', 'A', 'V', 'E' });
+    NoQuestions questions;
+    x58064_file::FixedSampleImportSettings settings;
+    settings.warnBeforeDownsampling = false;
+    settings.rememberedDownmix = downmixKeepLeft;
+
+    for (auto _ : state)
+    {
+        x58064_data::SampleData sample;
+        if (x58064_file::SampleFileImporter (sample, questions, settings).read (wav.getFile()) != 3)
+            state.SkipWithError ("the file was not refused");
+    }
+}
+BENCHMARK (refuseSparseWavOfEmptyChunks)->Unit (benchmark::kMillisecond);
+
+void refuseSparseOlderLibraryOfEmptySections (benchmark::State& state)
+{
+    const juce::TemporaryFile library (".qarnet_all");
+    std::vector<uint8_t> header (32, 0);
+    std::copy_n ("LibraryD", 8, header.begin());
+    header[8] = 32;
+    std::fill_n (header.begin() + 20, 4, 0xff);
+    makeSparseFile (library.getFile(), header);
+
+    for (auto _ : state)
+    {
+        x58064_data::LibraryData target;
+        if (x58064_file::ToneDrafterLibraryDataImporter (target).read (library.getFile()) != 4)
+            state.SkipWithError ("the file was not refused");
+    }
+}
+BENCHMARK (refuseSparseOlderLibraryOfEmptySections)->Unit (benchmark::kMillisecond);
+
+} // namespace
