@@ -51,6 +51,39 @@ void refuseSparseWavOfEmptyChunks (benchmark::State& state)
 }
 BENCHMARK (refuseSparseWavOfEmptyChunks)->Unit (benchmark::kMillisecond);
 
+// A WAV whose 2 GiB of 8-bit frames at 8 MHz make 8,388,608 values: within the longest sample the
+// import takes, so it is read and converted.
+void importSparseWavAtEightMegahertz (benchmark::State& state)
+{
+    const juce::TemporaryFile wav (".wav");
+    juce::MemoryOutputStream header;
+    header.write ("RIFF", 4);
+    header.writeInt (0x7ffffff0);
+    header.write ("WAVEfmt ", 8);
+    header.writeInt (16);
+    header.writeShort (1);
+    header.writeShort (1);
+    header.writeInt (8 * 1024 * 1024);
+    header.writeInt (8 * 1024 * 1024);
+    header.writeShort (1);
+    header.writeShort (8);
+    header.write ("data", 4);
+    header.writeInt (0x7fffffd0);
+    const auto* bytes = static_cast<const uint8_t*> (header.getData());
+    makeSparseFile (wav.getFile(), { bytes, bytes + header.getDataSize() });
+    NoQuestions questions;
+    x58064_file::FixedSampleImportSettings settings;
+    settings.warnBeforeDownsampling = false;
+
+    for (auto _ : state)
+    {
+        x58064_data::SampleData sample;
+        if (x58064_file::SampleFileImporter (sample, questions, settings).read (wav.getFile()) != 0)
+            state.SkipWithError ("the file was not taken");
+    }
+}
+BENCHMARK (importSparseWavAtEightMegahertz)->Unit (benchmark::kMillisecond);
+
 void refuseSparseOlderLibraryOfEmptySections (benchmark::State& state)
 {
     const juce::TemporaryFile library (".qarnet_all");

@@ -255,7 +255,21 @@ int ReadOnlyFile::read (void* destination, int numBytes)
             break;
         }
 
-        const auto wanted = static_cast<std::size_t> (std::min<juce::int64> (numBytes - filled, size - position));
+        if (position < extentStart || position >= extentEnd)
+            findExtent();
+
+        const auto wanted = static_cast<std::size_t> (std::min<juce::int64> ({ numBytes - filled, size - position, extentEnd - position }));
+
+        // A hole of a sparse file holds zeros: given here rather than asking the system to fill
+        // them, which for gigabytes of holes takes seconds.
+        if (extentIsHole)
+        {
+            std::memset (bytes + filled, 0, wanted);
+            filled += static_cast<int> (wanted);
+            position += static_cast<juce::int64> (wanted);
+            continue;
+        }
+
         const auto got = ::pread (descriptor, bytes + filled, wanted, static_cast<off_t> (position));
 
         if (got < 0 && errno == EINTR)
@@ -274,9 +288,38 @@ int ReadOnlyFile::read (void* destination, int numBytes)
     return filled;
 }
 
+void ReadOnlyFile::findExtent()
+{
+    extentStart = position;
+    const auto data = ::lseek (descriptor, static_cast<off_t> (position), SEEK_DATA);
+
+    if (data == static_cast<off_t> (position))
+    {
+        const auto hole = ::lseek (descriptor, static_cast<off_t> (position), SEEK_HOLE);
+        extentIsHole = false;
+        extentEnd = hole > data ? static_cast<juce::int64> (hole) : size;
+    }
+    else if (data > static_cast<off_t> (position) || (data < 0 && errno == ENXIO))
+    {
+        // ENXIO: nothing but a hole up to the end of the file.
+        extentIsHole = true;
+        extentEnd = data > 0 ? static_cast<juce::int64> (data) : size;
+    }
+    else
+    {
+        // A file system that cannot tell: everything is read.
+        extentIsHole = false;
+        extentEnd = size;
+    }
+}
+
 bool ReadOnlyFile::setPosition (juce::int64 newPosition)
 {
     position = juce::jlimit<juce::int64> (0, size, newPosition);
+
+    if (position < extentStart)
+        extentEnd = 0; // looked up again where the next read starts
+
     return true;
 }
 

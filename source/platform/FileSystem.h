@@ -69,9 +69,14 @@ private:
     friend ReadStatus openForReading (const juce::File&, std::uint64_t, std::unique_ptr<ReadOnlyFile>&);
     ReadOnlyFile (int descriptor, juce::int64 size) : descriptor (descriptor), size (size) {}
 
+    /** Whether the bytes from the position on are data or a hole, and up to where. */
+    void findExtent();
+
     const int descriptor;
     const juce::int64 size; ///< as the file was opened; a file that shrinks reads short at its end
     juce::int64 position = 0;
+    juce::int64 extentStart = 0, extentEnd = 0; ///< all data or all hole; empty before the first read
+    bool extentIsHole = false;
     bool failed = false;
 };
 
