@@ -6,6 +6,7 @@
 
 #include "data/ProgramData.h"
 #include "data/SampleData.h"
+#include "data/SerializedData.h"
 
 int main (int argc, char** argv)
 {
@@ -24,7 +25,7 @@ int main (int argc, char** argv)
         return corpus->getChildFile ("seed" + juce::String (index++)).replaceWithData (bytes.data(), bytes.size());
     };
 
-    for (const auto& whole : { program.serialize()->getBytes(), sample.serialize()->getBytes() })
+    for (const auto& whole : std::vector<std::vector<std::uint8_t>> { program.serialize()->getBytes(), sample.serialize()->getBytes() })
     {
         auto noSections = std::vector<std::uint8_t> (whole.begin(), whole.begin() + 32);
         std::fill_n (noSections.begin() + 10, 4, 0);

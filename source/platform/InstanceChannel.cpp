@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <limits>
-#include <optional>
-#include <vector>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -228,9 +228,11 @@ struct InstanceChannel::Listener
             for (const auto& connection : connections)
                 watched.push_back ({ connection.fd, POLLIN, 0 });
 
+            // Until the next deadline, or for as long as it takes when no connection is open.
             auto timeout = -1;
             for (const auto& connection : connections)
-                timeout = timeout < 0 ? millisecondsUntil (connection.deadline) : std::min (timeout, millisecondsUntil (connection.deadline));
+                if (const auto left = millisecondsUntil (connection.deadline); timeout < 0 || left < timeout)
+                    timeout = left;
 
             if (::poll (watched.data(), watched.size(), timeout) < 0)
             {
@@ -250,7 +252,7 @@ struct InstanceChannel::Listener
                 auto& connection = connections[i];
                 const bool goesOn = watched[firstConnection + i].revents != 0 ? serveSome (connection) : now < connection.deadline;
                 if (goesOn && now < connection.deadline)
-                    stillOpen.push_back (connection);
+                    stillOpen.push_back (std::move (connection));
                 else
                     ::close (connection.fd);
             }
