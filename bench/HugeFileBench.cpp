@@ -1,7 +1,7 @@
-// How long the WAV import and the older editor's library import take to refuse a 2 GiB sparse
-// file built to make them walk it in small steps: a WAV of nothing but empty chunk headers, and a
-// library that claims 2^32 - 1 children, all of them empty sections. The goal is well under a
-// second each.
+// How long the imports take with 2 GiB sparse files built to make them work hard: a WAV of
+// nothing but empty chunk headers and an older editor's library that claims 2^32 - 1 children,
+// all empty sections (both refused), and a WAV of 2 GiB of 8-bit frames at 8 MHz (taken: each of
+// its values is made of two frames out of 256). The goal is well under a second each.
 
 #include "file/SampleFileImporter.h"
 #include "file/ToneDrafterLibraryDataImporter.h"
