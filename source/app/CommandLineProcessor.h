@@ -8,7 +8,8 @@ namespace x58064_application
 {
 /** Opens the file a command line names: at start-up, and when a second start of the program hands
     its arguments over. Only the first path argument of a known kind is opened (see
-    commandline::getPathArguments); paths without one of the four extensions are passed over. Made on the stack for one use; message thread only. */
+    commandline::getPathArguments); paths without one of the four extensions are passed over.
+    Made on the stack for one use; message thread only. */
 class CommandLineProcessor
 {
 public:
