@@ -10,6 +10,7 @@
 #include "app/UiSetup.h"
 #include "application/ApplicationUndoManager.h"
 #include "application/CQLXResource.h"
+#include "application/CommandLine.h"
 #include "application/CurrentData.h"
 #include "application/CurrentLanguageModel.h"
 #include "application/DataEditStatus.h"
@@ -171,7 +172,7 @@ void setUpApplication (const x58064_file::FactoryPresetArchive& factoryPresets)
     FileAccessProcessor().loadPresetLibrary();
 }
 
-void startApplication (const juce::String& commandLine, const StartupEnvironment& environment, ApplicationStartupProcess& process,
+void startApplication (const juce::StringArray& arguments, const StartupEnvironment& environment, ApplicationStartupProcess& process,
                        juce::LookAndFeel& applicationLookAndFeel)
 {
     chooseUiLanguage();
@@ -183,7 +184,7 @@ void startApplication (const juce::String& commandLine, const StartupEnvironment
 
     x58064_ui::MainWindowManager::getInstance()->createMainWindow();
 
-    processCommandLine (commandLine, process);
+    processCommandLine (arguments, process);
 
     juce::LookAndFeel::setDefaultLookAndFeel (&applicationLookAndFeel);
     applicationLookAndFeel.setDefaultSansSerifTypefaceName (CurrentLanguageModel::getInstance()->getTypefaceName());
@@ -191,9 +192,14 @@ void startApplication (const juce::String& commandLine, const StartupEnvironment
     process.startAfterLaunch();
 }
 
+void processCommandLine (const juce::StringArray& arguments, ApplicationStartupProcess& process)
+{
+    CommandLineProcessor ([&process] { process.setFileOpened(); }).process (arguments);
+}
+
 void processCommandLine (const juce::String& commandLine, ApplicationStartupProcess& process)
 {
-    CommandLineProcessor ([&process] { process.setFileOpened(); }).process (commandLine);
+    processCommandLine (commandline::tokenise (commandLine), process);
 }
 
 void requestQuit()

@@ -66,10 +66,12 @@ void setUpApplication (const x58064_file::FactoryPresetArchive& factoryPresets);
 // setUpApplication, the shell's connections (the progress dialog, the preset window of the
 // Option menu), the main window with the ports, the command line, the application's
 // look-and-feel as the default, and startAfterLaunch.
-void startApplication (const juce::String& commandLine, const StartupEnvironment& environment, ApplicationStartupProcess& process,
+void startApplication (const juce::StringArray& arguments, const StartupEnvironment& environment, ApplicationStartupProcess& process,
                        juce::LookAndFeel& applicationLookAndFeel);
 
-// A command line from the start or from a second start: opens the file it names.
+// The arguments of the start or of a second start, or a command line as one text: opens the file
+// they name.
+void processCommandLine (const juce::StringArray& arguments, ApplicationStartupProcess& process);
 void processCommandLine (const juce::String& commandLine, ApplicationStartupProcess& process);
 
 // The quit rule: the main window comes to the front; the application quits only when a quit may

@@ -17,10 +17,15 @@ CommandLineProcessor::CommandLineProcessor (std::function<void()> onFileOpened)
 
 void CommandLineProcessor::process (const juce::String& commandLine, const juce::File& workingFolder)
 {
+    process (commandline::tokenise (commandLine), workingFolder);
+}
+
+void CommandLineProcessor::process (const juce::StringArray& arguments, const juce::File& workingFolder)
+{
     if (ui::ModalDialogState::getInstance()->isModal())
         return;
 
-    for (const auto& argument : commandline::getPathArguments (commandline::tokenise (commandLine)))
+    for (const auto& argument : commandline::getPathArguments (arguments))
     {
         // An empty argument names no file (resolved, it would be the working folder itself).
         if (argument.isEmpty())

@@ -7,9 +7,9 @@
 namespace x58064_application
 {
 /** Opens the file a command line names: at start-up, and when a second start of the program hands
-    its command line over. Only the first path argument of a known kind is opened (see
-    commandline::tokenise and getPathArguments); paths without one of the four extensions are
-    passed over. Made on the stack for one use; message thread only. */
+    its arguments over. Only the first path argument of a known kind is opened (see
+    commandline::getPathArguments); paths without one of the four extensions are passed over.
+    Made on the stack for one use; message thread only. */
 class CommandLineProcessor
 {
 public:
@@ -19,6 +19,9 @@ public:
     virtual ~CommandLineProcessor() = default;
 
     /** Nothing while a modal dialog is open. Relative paths are taken in the working folder. */
+    void process (const juce::StringArray& arguments, const juce::File& workingFolder = juce::File::getCurrentWorkingDirectory());
+
+    /** The same for a command line given as one text, split by commandline::tokenise. */
     void process (const juce::String& commandLine, const juce::File& workingFolder = juce::File::getCurrentWorkingDirectory());
 
     /** The discard check, then the library; the error box when it fails. */

@@ -1,6 +1,7 @@
 #include "app/InstanceHandOver.h"
 
 #include "application/CommandLine.h"
+#include "file/FileNames.h"
 
 #include <juce_events/juce_events.h>
 
@@ -8,6 +9,21 @@
 
 namespace x58064_application
 {
+namespace
+{
+bool isOfAKnownKind (const juce::File& file)
+{
+    return x58064_file::getLibraryFileKind (file.getFullPathName()) != x58064_file::LibraryFileKind::none;
+}
+
+const char* whyNotTaken (platform::InstanceChannel::SendResult result)
+{
+    return result == platform::InstanceChannel::SendResult::refused
+               ? "it refused them (too long, or not valid UTF-8)"
+               : "it did not answer in time";
+}
+} // namespace
+
 InstanceHandOver::InstanceHandOver (const juce::File& folder)
     : channel (folder)
 {
@@ -18,35 +34,39 @@ InstanceHandOver::~InstanceHandOver()
     *alive = false;
 }
 
-bool InstanceHandOver::handOverOrListen (const juce::String& commandLine, std::function<void (const juce::String&)> handle,
-                                         const juce::File& workingFolder)
+InstanceHandOver::Start InstanceHandOver::handOverOrListen (const juce::StringArray& arguments,
+                                                            std::function<void (const juce::StringArray&)> handle,
+                                                            const juce::File& workingFolder)
 {
     // Received on the channel's thread, handled on the message thread while this object lives.
-    auto receiver = [handle = std::move (handle), alive = alive] (const juce::String& message) {
-        juce::MessageManager::callAsync ([handle, alive, message] {
+    auto receiver = [handle = std::move (handle), alive = alive] (const juce::StringArray& received) {
+        juce::MessageManager::callAsync ([handle, alive, received] {
             if (*alive)
-                handle (message);
+                handle (received);
         });
     };
 
     switch (channel.listenOrFindRunning (std::move (receiver)))
     {
         case platform::InstanceChannel::Role::first:
-            return false;
+            return Start::runsHere;
 
         case platform::InstanceChannel::Role::unavailable:
             std::cerr << "Cannot make sure that only one instance runs: no private folder at "
                       << channel.getFolder().getFullPathName() << std::endl;
-            return false;
+            return Start::runsHere;
 
         case platform::InstanceChannel::Role::other:
             break;
     }
 
-    const auto message = commandline::withAbsolutePaths (commandLine, workingFolder);
-    if (platform::InstanceChannel::send (channel.getFolder(), message, handOverTimeoutMilliseconds)
-        != platform::InstanceChannel::SendResult::delivered)
-        std::cerr << "The program runs already but did not take this command line." << std::endl;
-    return true;
+    const auto handedOver = commandline::argumentsForHandOver (arguments, workingFolder, isOfAKnownKind);
+    const auto result = platform::InstanceChannel::send (channel.getFolder(), handedOver, handOverTimeoutMilliseconds);
+    if (result == platform::InstanceChannel::SendResult::delivered)
+        return Start::handedOver;
+
+    std::cerr << "The program runs already, but could not be handed this start's arguments: " << whyNotTaken (result)
+              << "." << std::endl;
+    return Start::handOverFailed;
 }
 } // namespace x58064_application

@@ -7,7 +7,7 @@
 
 namespace x58064_application
 {
-/** One running instance per user: a second start hands its command line to the running instance
+/** One running instance per user: a second start hands its arguments to the running instance
     and ends. Held by the application object for its whole run.
 
     The framework's own single-instance lock cannot carry a command line on this system, so the
@@ -21,18 +21,24 @@ public:
 
     explicit InstanceHandOver (const juce::File& folder = platform::InstanceChannel::getDefaultFolder (channelName));
 
-    /** Stops listening; command lines that arrived but were not yet handled are dropped. */
+    /** Stops listening; arguments that arrived but were not yet handled are dropped. */
     ~InstanceHandOver();
 
-    /** When another instance runs: sends it this start's command line, with every path made
-        absolute against the working folder, and returns true: this start must end (a message on
-        the standard error says so when the running instance did not take it). Otherwise this
-        instance is the running one from now on: every command line handed over later goes to
-        `handle` on the message thread, and the result is false. */
-    bool handOverOrListen (const juce::String& commandLine, std::function<void (const juce::String&)> handle,
-                           const juce::File& workingFolder = juce::File::getCurrentWorkingDirectory());
+    enum class Start
+    {
+        runsHere,      ///< this instance is the running one from now on
+        handedOver,    ///< another instance runs and took the arguments: this start ends
+        handOverFailed ///< another instance runs but did not take them: this start ends, unsuccessfully
+    };
 
-    /** How long a second start waits for the running instance to listen and answer. */
+    /** When another instance runs: sends it what it uses of this start's arguments (those up to
+        the first file of a known kind, paths made absolute against the working folder); a failure
+        is explained on the standard error. Otherwise this instance is the running one: the
+        arguments of every later start go to `handle` on the message thread. */
+    Start handOverOrListen (const juce::StringArray& arguments, std::function<void (const juce::StringArray&)> handle,
+                            const juce::File& workingFolder = juce::File::getCurrentWorkingDirectory());
+
+    /** How long a second start waits for the running instance to listen. */
     static constexpr int handOverTimeoutMilliseconds = 5000;
 
 private:

@@ -5,22 +5,28 @@ LibrarianApplication::LibrarianApplication (x58064_application::StartupEnvironme
 {
 }
 
-void LibrarianApplication::initialise (const juce::String& commandLine)
+void LibrarianApplication::initialise (const juce::String&)
 {
+    // The arguments as the system gives them: the framework's one-text form cannot keep a double
+    // quote in a file name.
+    const auto arguments = getCommandLineParameterArray();
+
     handOver = environment.instanceFolder == juce::File()
                    ? std::make_unique<x58064_application::InstanceHandOver>()
                    : std::make_unique<x58064_application::InstanceHandOver> (environment.instanceFolder);
 
-    const auto handedOver = handOver->handOverOrListen (commandLine, [this] (const juce::String& otherCommandLine) {
-        anotherInstanceStarted (otherCommandLine);
+    using Start = x58064_application::InstanceHandOver::Start;
+    const auto start = handOver->handOverOrListen (arguments, [this] (const juce::StringArray& otherArguments) {
+        x58064_application::processCommandLine (otherArguments, startupProcess);
     });
-    if (handedOver)
+    if (start != Start::runsHere)
     {
+        setApplicationReturnValue (start == Start::handedOver ? 0 : 1);
         quit();
         return;
     }
 
-    x58064_application::startApplication (commandLine, environment, startupProcess, lookAndFeel);
+    x58064_application::startApplication (arguments, environment, startupProcess, lookAndFeel);
 }
 
 void LibrarianApplication::shutdown()

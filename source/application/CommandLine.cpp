@@ -13,6 +13,25 @@ bool isOption (const juce::String& token)
 {
     return token.startsWithChar ('-');
 }
+
+// Calls visit (index, isPath) for each token in order, the token after "-NS..." included (as no
+// path), until visit returns false.
+template <typename Visit>
+void forEachToken (const juce::StringArray& tokens, Visit&& visit)
+{
+    for (int i = 0; i < tokens.size(); ++i)
+    {
+        if (isSkippedWithNext (tokens[i]))
+        {
+            if (! visit (i, false) || (i + 1 < tokens.size() && ! visit (++i, false)))
+                return;
+        }
+        else if (! visit (i, ! isOption (tokens[i])))
+        {
+            return;
+        }
+    }
+}
 } // namespace
 
 juce::StringArray tokenise (const juce::String& commandLine)
@@ -51,45 +70,40 @@ juce::StringArray tokenise (const juce::String& commandLine)
 juce::StringArray getPathArguments (const juce::StringArray& tokens)
 {
     juce::StringArray paths;
-
-    for (int i = 0; i < tokens.size(); ++i)
-    {
-        if (isSkippedWithNext (tokens[i]))
-            ++i;
-        else if (! isOption (tokens[i]))
-            paths.add (tokens[i]);
-    }
-
+    forEachToken (tokens, [&] (int index, bool isPath) {
+        if (isPath)
+            paths.add (tokens[index]);
+        return true;
+    });
     return paths;
 }
 
 juce::File resolvePath (const juce::String& pathArgument, const juce::File& workingFolder)
 {
-    return workingFolder.getChildFile (pathArgument);
+    // The framework reads a leading "~" as the home folder; behind "./" it is just a character.
+    return workingFolder.getChildFile (pathArgument.startsWithChar ('~') ? "./" + pathArgument : pathArgument);
 }
 
-juce::String withAbsolutePaths (const juce::String& commandLine, const juce::File& workingFolder)
+juce::StringArray argumentsForHandOver (const juce::StringArray& arguments, const juce::File& workingFolder,
+                                        const std::function<bool (const juce::File&)>& isWanted)
 {
-    const auto tokens = tokenise (commandLine);
-    juce::StringArray quoted;
+    juce::StringArray handedOver;
+    bool found = false;
 
-    for (int i = 0; i < tokens.size(); ++i)
-    {
-        auto token = tokens[i];
-        if (isSkippedWithNext (token))
+    forEachToken (arguments, [&] (int index, bool isPath) {
+        const auto& argument = arguments[index];
+        if (! isPath || argument.isEmpty())
         {
-            quoted.add (token.quoted());
-            if (++i < tokens.size())
-                quoted.add (tokens[i].quoted());
-            continue;
+            handedOver.add (argument);
+            return true;
         }
 
-        if (! isOption (token) && token.isNotEmpty())
-            token = resolvePath (token, workingFolder).getFullPathName();
-        quoted.add (token.quoted());
-    }
+        const auto file = resolvePath (argument, workingFolder);
+        handedOver.add (file.getFullPathName());
+        found = isWanted (file);
+        return ! found;
+    });
 
-    // No blank between them: after a closing quote a blank would end one more, empty token.
-    return quoted.joinIntoString ({});
+    return found ? handedOver : juce::StringArray();
 }
 } // namespace x58064_application::commandline

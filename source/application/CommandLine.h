@@ -2,8 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
-// The program's command line: one text, split into tokens by blanks and double quotes, with
-// options that begin with "-". Only the tokens that are not options are file paths.
+#include <functional>
+
+// The program's command line: a list of arguments as the system gives them, or one text split into
+// tokens by blanks and double quotes; options begin with "-", the other arguments are file paths.
 namespace x58064_application::commandline
 {
 /** Splits a command line, character by character. Outside quotes a blank ends the current token
@@ -18,11 +20,14 @@ juce::StringArray tokenise (const juce::String& commandLine);
     Empty tokens are paths too. */
 juce::StringArray getPathArguments (const juce::StringArray& tokens);
 
-/** A path argument as a file: a relative path is taken inside the working folder. */
+/** A path argument as a file: a relative path is taken inside the working folder, also one that
+    begins with "~" (on this system that is a name like any other, not the home folder). */
 juce::File resolvePath (const juce::String& pathArgument, const juce::File& workingFolder);
 
-/** The command line with every non-empty path argument made absolute against the working folder
-    and every token in double quotes, one right after the other, so that tokenise() on the result gives the same options and
-    the absolute paths. For handing a command line to a program that runs in another folder. */
-juce::String withAbsolutePaths (const juce::String& commandLine, const juce::File& workingFolder);
+/** What a running instance uses of these arguments, for handing them to it from another folder:
+    the arguments up to and including the first non-empty path argument that isWanted takes (none
+    at all when it takes none), with every non-empty path argument made absolute against the
+    working folder and the options as they are. */
+juce::StringArray argumentsForHandOver (const juce::StringArray& arguments, const juce::File& workingFolder,
+                                        const std::function<bool (const juce::File&)>& isWanted);
 } // namespace x58064_application::commandline

@@ -59,6 +59,12 @@ DeserializeResult deserializeRecord (const data::SerializedData& serializedData,
     if (reader.getContainerTag() != recordTags.container)
         return deserializeWrongContainerTag;
 
+    // Every item carries its information. A block cut short within the container's header reads
+    // as a container of no sections, and that is no item at all.
+    const auto& sections = reader.getSections();
+    if (std::none_of (sections.begin(), sections.end(), [&] (const auto& section) { return section.tag == recordTags.information; }))
+        return deserializeIncompleteRecord;
+
     reset();
 
     for (auto& section : reader.getSections())

@@ -31,6 +31,7 @@ enum DeserializeResult
     deserializeWrongContainerTag = 1,   // the record is untouched
     deserializeUnreadableContainer = 2, // the record is untouched
     deserializeRejectedInformation = 3, // sub-sections before the information stay applied
+    deserializeIncompleteRecord = 4,    // no information section: no item at all; the record is untouched
 };
 
 class ProgramDataSerializer

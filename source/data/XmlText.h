@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Utf8.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -17,9 +19,8 @@ juce::String xmlToText (const juce::XmlElement& element);
 // The UTF-8 bytes of the text followed by one NUL.
 std::vector<uint8_t> xmlToNulTerminatedUtf8 (const juce::XmlElement& element);
 
-// True for well-formed UTF-8 without zero bytes: no overlong forms, surrogates or code points
-// beyond U+10FFFF, so that equal texts always have equal bytes.
-bool isWellFormedUtf8 (const uint8_t* bytes, size_t length);
+// True for well-formed UTF-8 without zero bytes (see platform/Utf8.h).
+using platform::isWellFormedUtf8;
 
 // Decodes UTF-8 bytes up to the first NUL or the end; false when they are not well-formed.
 bool decodeUtf8 (const uint8_t* bytes, size_t numBytes, juce::String& text);

@@ -76,8 +76,10 @@ MemoryBasedZipUncompressor::MemoryBasedZipUncompressor (const juce::File& archiv
                                                         std::size_t maxTotalBytes)
     : bytesLeftToUncompress (maxTotalBytes)
 {
-    if (platform::readWholeFile (archiveFile, archive, maxArchiveFileBytes (maxTotalBytes))
-            == platform::ReadStatus::ok)
+    const auto status = platform::readWholeFile (archiveFile, archive, maxArchiveFileBytes (maxTotalBytes));
+    fileOpened = status == platform::ReadStatus::ok || status == platform::ReadStatus::tooLarge;
+
+    if (status == platform::ReadStatus::ok)
         indexArchive();
 }
 

@@ -52,6 +52,10 @@ public:
     MemoryBasedZipUncompressor (const void* archiveData, std::size_t archiveSize,
                                 std::size_t maxTotalBytes = defaultMaxTotalBytes);
 
+    /** False when the archive's file could not be opened: missing, not a regular file, or refused
+        by the system (an archive in memory always could). */
+    bool couldOpenFile() const noexcept { return fileOpened; }
+
     int getNumEntries() const { return static_cast<int> (records.size()); }
     const std::vector<ZipEntryRecord>& getEntryRecords() const { return records; }
 
@@ -78,6 +82,7 @@ private:
                             juce::MemoryBlock& data) const;
 
     juce::MemoryBlock archive;
+    bool fileOpened = true;
     std::size_t bytesLeftToUncompress;
     std::vector<ZipEntryRecord> records;
     std::map<juce::String, juce::MemoryBlock> entryData; // ordered by code point, case-sensitive

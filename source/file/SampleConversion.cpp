@@ -84,34 +84,69 @@ void PcmRateConverter<Value>::processAtNativeRate (const Value* frames, size_t n
 }
 
 template <typename Value>
+template <typename Visit>
+bool PcmRateConverter<Value>::walkPositions (uint64_t blockEnd, double& at, size_t& made, Visit&& visit) const
+{
+    while (made < values.size())
+    {
+        const auto k = static_cast<uint64_t> (at);
+
+        if (k >= numInputFrames)
+            return true; // the values left stay 0
+
+        const bool hasNext = k + 1 < numInputFrames;
+        if (k >= blockEnd || (hasNext && k + 1 >= blockEnd))
+            return false; // needs a later block
+
+        visit (k, hasNext);
+        ++made;
+        at += step;
+    }
+
+    return true;
+}
+
+template <typename Value>
 void PcmRateConverter<Value>::processResampling (const Value* frames, size_t numFrames)
 {
     // Frame blockStart - 1 is previousFrame: a position never falls further back than that, since
     // the previous block stopped only when it lacked frame k + 1.
-    const auto blockEnd = blockStart + numFrames;
     const auto frameAt = [&] (uint64_t k) { return k < blockStart ? previousFrame : frames[k - blockStart]; };
 
-    while (numValuesMade < values.size())
+    finished = walkPositions (blockStart + numFrames, position, numValuesMade, [&] (uint64_t k, bool hasNext)
     {
-        const auto k = static_cast<uint64_t> (position);
-
-        if (k >= numInputFrames)
-        {
-            finished = true; // the values left stay 0
-            return;
-        }
-
-        const bool hasNext = k + 1 < numInputFrames;
-        if (k >= blockEnd || (hasNext && k + 1 >= blockEnd))
-            return; // needs a later block
-
         const auto a = toUnitValue (frameAt (k));
         const auto b = hasNext ? toUnitValue (frameAt (k + 1)) : a;
-        values[numValuesMade++] = pcmFromUnitValue (b * 0.5f + a * 0.5f);
-        position += step;
+        values[numValuesMade] = pcmFromUnitValue (b * 0.5f + a * 0.5f);
+    });
+}
+
+template <typename Value>
+void PcmRateConverter<Value>::findFramesNeeded (size_t numFrames, std::vector<size_t>& indices) const
+{
+    indices.clear();
+    const auto add = [&] (uint64_t k) {
+        if (k >= blockStart && (indices.empty() || indices.back() < k - blockStart))
+            indices.push_back (static_cast<size_t> (k - blockStart));
+    };
+
+    if (atNativeRate)
+    {
+        for (size_t i = 0; i < numFrames; ++i)
+            indices.push_back (i);
+        return;
     }
 
-    finished = true;
+    auto at = position;
+    auto made = numValuesMade;
+    walkPositions (blockStart + numFrames, at, made, [&] (uint64_t k, bool hasNext) {
+        add (k);
+        if (hasNext)
+            add (k + 1);
+    });
+
+    if (numFrames > 0)
+        add (blockStart + numFrames - 1); // kept for the next block
 }
 
 template class PcmRateConverter<float>;

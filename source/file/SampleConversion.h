@@ -40,12 +40,26 @@ public:
     /** False once every value is made: the rest of the input is not needed. */
     bool needsMoreInput() const noexcept { return ! finished; }
 
+    /** True when the conversion looks at only some of the frames (it reduces the rate more than
+        twofold): only those that findFramesNeeded names need decoding. */
+    bool skipsFrames() const noexcept { return ! atNativeRate && step > 2.0; }
+
+    /** The indices within the next block of numFrames frames that process() will look at, in
+        increasing order; the frames at other indices may hold anything. */
+    void findFramesNeeded (size_t numFrames, std::vector<size_t>& indices) const;
+
     const std::vector<int16_t>& getValues() const noexcept { return values; }
     std::vector<int16_t>& getValues() noexcept { return values; }
 
 private:
     void processAtNativeRate (const Value* frames, size_t numFrames);
     void processResampling (const Value* frames, size_t numFrames);
+
+    // Walks the positions from at (with made values made) for as long as block frames up to
+    // blockEnd hold frames k and k + 1, calling visit (k, hasNext) for each value; true when the
+    // conversion is finished (every value made, or the input ended).
+    template <typename Visit>
+    bool walkPositions (uint64_t blockEnd, double& at, size_t& made, Visit&& visit) const;
 
     const uint64_t numInputFrames;
     const bool atNativeRate;

@@ -6,6 +6,8 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <optional>
 
 namespace x58064_file
@@ -28,6 +30,21 @@ bool hasWavExtension (const juce::String& path)
     return path.endsWithIgnoreCase (".wav") || path.endsWithIgnoreCase (".bwf");
 }
 
+// Decodes the chosen channel of numFrames frames into destination, or the mean of the first two
+// (second is room for the other channel then, and null otherwise).
+template <typename Value>
+void decodeChosenFrames (const WavFileHeader& header, ChannelSelection selection, const uint8_t* frames, size_t numFrames,
+                         Value* destination, Value* second)
+{
+    decodeWavChannel (header, frames, numFrames, selection.channel, destination);
+
+    if (selection.mixFirstTwo)
+    {
+        decodeWavChannel (header, frames, numFrames, 1, second);
+        mixToMono (destination, second, numFrames, destination);
+    }
+}
+
 template <typename Value>
 std::optional<std::vector<int16_t>> convertFrames (juce::InputStream& input, const WavFileHeader& header,
                                                    ChannelSelection selection, size_t numValues)
@@ -40,6 +57,7 @@ std::optional<std::vector<int16_t>> convertFrames (juce::InputStream& input, con
     std::vector<Value> second (selection.mixFirstTwo ? framesPerBlock : 0);
 
     PcmRateConverter<Value> converter (header.numFrames, header.sampleRate, numValues);
+    std::vector<size_t> needed;
 
     if (! input.setPosition (header.dataStart))
         return std::nullopt;
@@ -53,12 +71,17 @@ std::optional<std::vector<int16_t>> convertFrames (juce::InputStream& input, con
         if (input.read (raw.data(), numBytes) != numBytes)
             return std::nullopt;
 
-        decodeWavChannel (header, raw.data(), numFrames, selection.channel, chosen.data());
-
-        if (selection.mixFirstTwo)
+        if (converter.skipsFrames())
         {
-            decodeWavChannel (header, raw.data(), numFrames, 1, second.data());
-            mixToMono (chosen.data(), second.data(), numFrames, chosen.data());
+            // Far fewer values than frames: only the frames each value is made of are decoded.
+            converter.findFramesNeeded (numFrames, needed);
+            for (const auto index : needed)
+                decodeChosenFrames (header, selection, raw.data() + index * bytesPerFrame, 1, chosen.data() + index,
+                                    selection.mixFirstTwo ? second.data() + index : nullptr);
+        }
+        else
+        {
+            decodeChosenFrames (header, selection, raw.data(), numFrames, chosen.data(), second.data());
         }
 
         converter.process (chosen.data(), numFrames);
@@ -96,14 +119,11 @@ int SampleFileImporter::read (const juce::File& file)
     if (! hasWavExtension (path))
         return file::ReadErrorInvalidType;
 
-    if (platform::getFileKind (file) != platform::FileKind::regularFile)
-        return file::ReadErrorInvalidType;
+    std::unique_ptr<platform::ReadOnlyFile> input;
+    if (platform::openForReading (file, std::numeric_limits<uint64_t>::max(), input) != platform::ReadStatus::ok)
+        return file::ReadErrorOpenFile;
 
-    juce::FileInputStream input (file);
-    if (! input.openedOk())
-        return file::ReadErrorInvalidType;
-
-    return readStream (input, path);
+    return readStream (*input, path);
 }
 
 int SampleFileImporter::readStream (juce::InputStream& input, const juce::String& path)

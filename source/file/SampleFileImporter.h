@@ -11,7 +11,8 @@ namespace x58064_file
 /** Imports a WAV file (".wav" or ".bwf") as a sample of the instrument's form: 16-bit mono at
     31,250 Hz, named after the file, with the file's artist and comment as author and comment.
 
-    read() returns 0, 2 when a question was declined, or 3 for a file it cannot use: not a WAV file,
+    read() returns 0, 1 when a file of a WAV name cannot be opened (missing, not a regular file),
+    2 when a question was declined, or 3 for a file it cannot use: not a WAV file,
     a sample format other than 8, 16, 24 or 32-bit integers or 32-bit floats, no channel or more
     than 64, no frames, or more than 16,777,216 values after conversion. The target changes only
     on 0.

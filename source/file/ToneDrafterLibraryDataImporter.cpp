@@ -5,6 +5,8 @@
 #include "platform/FileSystem.h"
 
 #include <cstring>
+#include <limits>
+#include <memory>
 
 namespace x58064_file
 {
@@ -25,6 +27,12 @@ constexpr size_t nameLength = 24;
 constexpr size_t commentLength = 64;
 
 constexpr int64_t headerSize = static_cast<int64_t> (data::SectionHeader::size);
+
+// The most children of a library, and of them sets, that a file may have. A library is one set of
+// programs and one of samples; these bounds are far above that and keep any file, however large
+// or strangely made (millions of empty sections), to a few milliseconds of work.
+constexpr uint32_t maxChildren = 4096;
+constexpr uint32_t maxSets = 64;
 
 // Reads up to size bytes into a zero-filled buffer: a file cut short leaves zeros, never the
 // previous item's bytes.
@@ -117,14 +125,11 @@ bool ToneDrafterFileHeaderReaderWriter::hasTag (const char* name) const noexcept
 //==============================================================================
 int ToneDrafterLibraryDataImporter::read (const juce::File& file)
 {
-    if (platform::getFileKind (file) != platform::FileKind::regularFile)
+    std::unique_ptr<platform::ReadOnlyFile> stream;
+    if (platform::openForReading (file, std::numeric_limits<uint64_t>::max(), stream) != platform::ReadStatus::ok)
         return file::ReadErrorOpenFile;
 
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return file::ReadErrorOpenFile;
-
-    return readStream (stream);
+    return readStream (*stream);
 }
 
 int ToneDrafterLibraryDataImporter::readStream (juce::InputStream& stream)
@@ -138,16 +143,22 @@ int ToneDrafterLibraryDataImporter::readStream (juce::InputStream& stream)
     // Each child moves on by at least its 32-byte header, so a count larger than the file can hold
     // ends at its end with a missing header.
     int64_t childStart = headerSize;
+    uint32_t numSets = 0;
     for (uint32_t i = 0; i < library.getCount(); ++i)
     {
         ToneDrafterFileHeaderReaderWriter child (stream);
-        if (! stream.setPosition (childStart) || child.read() != 0)
+        if (i >= maxChildren || ! stream.setPosition (childStart) || child.read() != 0)
+            return file::ReadErrorInvalidType1;
+
+        const bool isProgramSet = child.hasTag (programSetTag);
+        const bool isSampleSet = child.hasTag (sampleSetTag);
+        if ((isProgramSet || isSampleSet) && ++numSets > maxSets)
             return file::ReadErrorInvalidType1;
 
         int result = file::ReadErrorNoError;
-        if (child.hasTag (programSetTag))
+        if (isProgramSet)
             result = readProgramSet (stream, childStart);
-        else if (child.hasTag (sampleSetTag))
+        else if (isSampleSet)
             result = readSampleSet (stream, childStart);
 
         if (result != file::ReadErrorNoError)

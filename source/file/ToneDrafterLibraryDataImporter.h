@@ -43,7 +43,8 @@ private:
     in place: a failure part-way keeps what was filled before it.
 
     read() returns 0, or the read code of the first fault: 1 the file cannot be opened; 5 no
-    library header; 6 the first section is not a library; 4 a child header is missing; 7 a set's
+    library header; 6 the first section is not a library; 4 a child header is missing, or the
+    library has more children (4,096) or sets (64) than any library can; 7 a set's
     header is missing; 8 an item's header is missing; 9 an item of the wrong kind; 13 more than 16
     programs; 14 more than 200 samples.
 */

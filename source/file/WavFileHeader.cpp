@@ -19,6 +19,11 @@ constexpr uint16_t formatExtensible = 0xfffe;
 // Longest artist or comment text taken from a file; longer ones are cut.
 constexpr uint32_t maxInfoTextBytes = 64 * 1024;
 
+// Most chunks and INFO items looked at in one file. Real files have a handful; a file of nothing
+// but empty chunk headers would otherwise be walked 8 bytes at a time, for minutes when it is
+// large. Whatever lies beyond is not looked at.
+constexpr int maxChunksLookedAt = 4096;
+
 using FourCC = std::array<char, 4>;
 
 bool readExactly (juce::InputStream& input, void* destination, int numBytes)
@@ -56,9 +61,9 @@ juce::String infoText (const juce::MemoryBlock& bytes)
 }
 
 // The two items of a LIST INFO chunk that the import keeps.
-void readInfoItems (juce::InputStream& input, int64_t position, int64_t end, WavFileHeader& header)
+void readInfoItems (juce::InputStream& input, int64_t position, int64_t end, WavFileHeader& header, int& chunksLeft)
 {
-    while (position + 8 <= end)
+    for (; position + 8 <= end && chunksLeft > 0; --chunksLeft)
     {
         uint8_t item[8];
         if (! input.setPosition (position) || ! readExactly (input, item, 8))
@@ -154,7 +159,8 @@ WavHeaderResult readWavFileHeader (juce::InputStream& input, WavFileHeader& head
     uint64_t declaredDataSize = 0;
 
     // Every chunk is looked at where it lies; sizes never reach past the end of the file.
-    for (int64_t position = 12; position + 8 <= fileSize;)
+    auto chunksLeft = maxChunksLookedAt;
+    for (int64_t position = 12; position + 8 <= fileSize && chunksLeft > 0; --chunksLeft)
     {
         uint8_t chunk[8];
         if (! input.setPosition (position) || ! readExactly (input, chunk, 8))
@@ -187,7 +193,7 @@ WavHeaderResult readWavFileHeader (juce::InputStream& input, WavFileHeader& head
         {
             uint8_t listType[4];
             if (readExactly (input, listType, 4) && isIdIgnoringCase (listType, "INFO"))
-                readInfoItems (input, bodyStart + 4, std::min<int64_t> (fileSize, bodyStart + size), header);
+                readInfoItems (input, bodyStart + 4, std::min<int64_t> (fileSize, bodyStart + size), header, chunksLeft);
         }
 
         position = bodyStart + static_cast<int64_t> (size) + (size & 1);

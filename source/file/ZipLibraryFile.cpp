@@ -190,6 +190,9 @@ int ZipLibraryFileReader::read (RecordsToKeep keep)
     pcmBytesLeft = maxPcmBytes;
     pcmSources.clear();
 
+    if (! zip.couldOpenFile())
+        return file::ReadErrorOpenFile;
+
     if (zip.getNumEntries() == 0 || zip.readAllEntries() != file::MemoryBasedZipUncompressor::EntryResult::ok)
         return file::ReadErrorFailedToUncompressZipFile;
 

@@ -237,76 +237,162 @@ bool isOwnerWritable (const juce::File& file)
     return statPath (toPath (file), info) && (info.st_mode & S_IWUSR) != 0;
 }
 
-ReadStatus readWholeFile (const juce::File& file, juce::MemoryBlock& content, std::size_t maxBytes)
+ReadOnlyFile::~ReadOnlyFile()
 {
-    content.reset();
+    ::close (descriptor);
+}
 
-    // Look before opening: opening a device or a pipe can block or have side effects.
-    switch (getFileKind (file))
+int ReadOnlyFile::read (void* destination, int numBytes)
+{
+    auto* bytes = static_cast<char*> (destination);
+    int filled = 0;
+
+    while (filled < numBytes && position < size)
     {
-        case FileKind::missing:     return ReadStatus::missing;
-        case FileKind::folder:
-        case FileKind::other:       return ReadStatus::notRegularFile;
-        case FileKind::regularFile: break;
+        if (failsByRequest (FileStep::read))
+        {
+            failed = true;
+            break;
+        }
+
+        if (position < extentStart || position >= extentEnd)
+            findExtent();
+
+        const auto wanted = static_cast<std::size_t> (std::min<juce::int64> ({ numBytes - filled, size - position, extentEnd - position }));
+
+        // A hole of a sparse file holds zeros: given here rather than asking the system to fill
+        // them, which for gigabytes of holes takes seconds.
+        if (extentIsHole)
+        {
+            std::memset (bytes + filled, 0, wanted);
+            filled += static_cast<int> (wanted);
+            position += static_cast<juce::int64> (wanted);
+            continue;
+        }
+
+        const auto got = ::pread (descriptor, bytes + filled, wanted, static_cast<off_t> (position));
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got <= 0)
+        {
+            failed = got < 0;
+            break;
+        }
+
+        filled += static_cast<int> (got);
+        position += got;
     }
+
+    return filled;
+}
+
+void ReadOnlyFile::findExtent()
+{
+    extentStart = position;
+    const auto data = ::lseek (descriptor, static_cast<off_t> (position), SEEK_DATA);
+
+    if (data == static_cast<off_t> (position))
+    {
+        const auto hole = ::lseek (descriptor, static_cast<off_t> (position), SEEK_HOLE);
+        extentIsHole = false;
+        extentEnd = hole > data ? static_cast<juce::int64> (hole) : size;
+    }
+    else if (data > static_cast<off_t> (position) || (data < 0 && errno == ENXIO))
+    {
+        // ENXIO: nothing but a hole up to the end of the file.
+        extentIsHole = true;
+        extentEnd = data > 0 ? static_cast<juce::int64> (data) : size;
+    }
+    else
+    {
+        // A file system that cannot tell: everything is read.
+        extentIsHole = false;
+        extentEnd = size;
+    }
+}
+
+bool ReadOnlyFile::setPosition (juce::int64 newPosition)
+{
+    position = juce::jlimit<juce::int64> (0, size, newPosition);
+
+    if (position < extentStart)
+        extentEnd = 0; // looked up again where the next read starts
+
+    return true;
+}
+
+ReadStatus openForReading (const juce::File& file, std::uint64_t maxBytes, std::unique_ptr<ReadOnlyFile>& opened)
+{
+    opened.reset();
+    const auto path = toPath (file);
+
+    if (path.empty())
+        return ReadStatus::missing;
 
     if (failsByRequest (FileStep::openForReading))
         return ReadStatus::failed;
 
-    const auto descriptor = ::open (toPath (file).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Not blocking: opening a pipe waits for a writer, some devices wait too. Whatever it is, it is
+    // looked at only once it is open, so nothing can be swapped in between the look and the read.
+    const auto descriptor = ::open (path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 
     if (descriptor < 0)
-        return errno == ENOENT ? ReadStatus::missing : ReadStatus::failed;
-
-    const auto status = [&]
     {
-        struct stat info {};
+        if (errno == ENOENT || errno == ENOTDIR)
+            return ReadStatus::missing;
 
-        if (::fstat (descriptor, &info) != 0)
-            return ReadStatus::failed;
+        return errno == ENXIO ? ReadStatus::notRegularFile : ReadStatus::failed;
+    }
 
-        if (! S_ISREG (info.st_mode))
-            return ReadStatus::notRegularFile;
-
-        if (static_cast<std::uint64_t> (info.st_size) > maxBytes)
-            return ReadStatus::tooLarge;
-
-        // The size is the file's own; a file that shrinks meanwhile gives what is left.
-        content.setSize (static_cast<std::size_t> (info.st_size));
-        std::size_t filled = 0;
-
-        while (filled < content.getSize())
-        {
-            if (failsByRequest (FileStep::read))
-                return ReadStatus::failed;
-
-            const auto got = ::read (descriptor, static_cast<char*> (content.getData()) + filled,
-                                     std::min<std::size_t> (content.getSize() - filled, SSIZE_MAX));
-
-            if (got == 0)
-                break;
-
-            if (got < 0)
-            {
-                if (errno == EINTR)
-                    continue;
-
-                return ReadStatus::failed;
-            }
-
-            filled += static_cast<std::size_t> (got);
-        }
-
-        content.setSize (filled);
-        return ReadStatus::ok;
-    }();
-
-    ::close (descriptor);
-
+    struct stat info {};
+    const auto status = ::fstat (descriptor, &info) != 0            ? ReadStatus::failed
+                      : ! S_ISREG (info.st_mode)                    ? ReadStatus::notRegularFile
+                      : static_cast<std::uint64_t> (info.st_size) > maxBytes ? ReadStatus::tooLarge
+                                                                    : ReadStatus::ok;
     if (status != ReadStatus::ok)
-        content.reset();
+    {
+        ::close (descriptor);
+        return status;
+    }
 
-    return status;
+    opened.reset (new ReadOnlyFile (descriptor, static_cast<juce::int64> (info.st_size)));
+    return ReadStatus::ok;
+}
+
+ReadStatus readWholeFile (const juce::File& file, juce::MemoryBlock& content, std::size_t maxBytes)
+{
+    content.reset();
+    std::unique_ptr<ReadOnlyFile> opened;
+
+    if (const auto status = openForReading (file, maxBytes, opened); status != ReadStatus::ok)
+        return status;
+
+    // The size is the file's own; a file that shrinks meanwhile gives what is left.
+    content.setSize (static_cast<std::size_t> (opened->getTotalLength()));
+    std::size_t filled = 0;
+
+    while (filled < content.getSize())
+    {
+        const auto wanted = static_cast<int> (std::min<std::size_t> (content.getSize() - filled, 1 << 30));
+        const auto got = opened->read (static_cast<char*> (content.getData()) + filled, wanted);
+
+        if (got <= 0)
+            break;
+
+        filled += static_cast<std::size_t> (got);
+    }
+
+    // A read the system refused (rather than the end of a file that shrank) fails the whole read.
+    if (opened->hasFailed())
+    {
+        content.reset();
+        return ReadStatus::failed;
+    }
+
+    content.setSize (filled);
+    return ReadStatus::ok;
 }
 
 ReplaceStatus replaceFileContent (const juce::File& target, const void* data, std::size_t size, Links links)

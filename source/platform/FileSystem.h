@@ -3,7 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 /** The few file operations the readers and writers need, on top of POSIX.
 
@@ -42,6 +44,47 @@ enum class ReadStatus
     tooLarge,       ///< the file holds more than the caller allows
     failed          ///< it could not be opened or read
 };
+
+/** A regular file open for reading, as a stream. Reads go to the file's own descriptor at the
+    stream's position, so what was checked when it was opened is what is read, whatever happens to
+    the path afterwards. */
+class ReadOnlyFile final : public juce::InputStream
+{
+public:
+    ~ReadOnlyFile() override;
+
+    juce::int64 getTotalLength() override { return size; }
+    bool isExhausted() override { return position >= size; }
+    int read (void* destination, int numBytes) override;
+    juce::int64 getPosition() override { return position; }
+    bool setPosition (juce::int64 newPosition) override;
+
+    /** True once the system refused a read (a short read at the end of a file that shrank is none). */
+    bool hasFailed() const noexcept { return failed; }
+
+    ReadOnlyFile (const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator= (const ReadOnlyFile&) = delete;
+
+private:
+    friend ReadStatus openForReading (const juce::File&, std::uint64_t, std::unique_ptr<ReadOnlyFile>&);
+    ReadOnlyFile (int descriptor, juce::int64 size) : descriptor (descriptor), size (size) {}
+
+    /** Whether the bytes from the position on are data or a hole, and up to where. */
+    void findExtent();
+
+    const int descriptor;
+    const juce::int64 size; ///< as the file was opened; a file that shrinks reads short at its end
+    juce::int64 position = 0;
+    juce::int64 extentStart = 0, extentEnd = 0; ///< all data or all hole; empty before the first read
+    bool extentIsHole = false;
+    bool failed = false;
+};
+
+/** Opens a file for reading, the one way every reader does it: once, without blocking (a pipe or a
+    device put at the path is never waited on), then checks what it opened: a regular file (links
+    followed) of at most maxBytes. On ok, opened holds the open file; on any other status it is
+    null. */
+ReadStatus openForReading (const juce::File& file, std::uint64_t maxBytes, std::unique_ptr<ReadOnlyFile>& opened);
 
 /** Reads the whole of a regular file, refusing files longer than maxBytes. On any status but ok,
     content is left empty. */

@@ -1,10 +1,17 @@
 #include "platform/InstanceChannel.h"
 
+#include "platform/Utf8.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,12 +25,14 @@ namespace platform
 {
 namespace
 {
-// How long one connection may stall before it is dropped, on either side.
-constexpr int ioTimeoutSeconds = 3;
+// How long a sender gives the exchange once it is connected, all of it together.
+constexpr int senderExchangeMilliseconds = 3000;
 constexpr int connectRetryMilliseconds = 50;
 
 constexpr unsigned char answerRefused = 0;
 constexpr unsigned char answerTaken = 1;
+
+using SteadyClock = std::chrono::steady_clock;
 
 std::string pathOf (const juce::File& file)
 {
@@ -56,55 +65,59 @@ bool makeAddress (const juce::File& socketFile, sockaddr_un& address)
     return true;
 }
 
-void setTimeouts (int fd, int seconds)
+// Milliseconds until the deadline, at least 0, for poll().
+int millisecondsUntil (SteadyClock::time_point deadline)
 {
-    const timeval limit { seconds, 0 };
-    ::setsockopt (fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof (limit));
-    ::setsockopt (fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof (limit));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - SteadyClock::now()).count();
+    return static_cast<int> (std::clamp<long long> (left, 0, std::numeric_limits<int>::max()));
 }
 
-bool readExactly (int fd, void* destination, size_t size)
+// Waits until the descriptor is ready for the events or the deadline passes.
+bool waitFor (int fd, short events, SteadyClock::time_point deadline)
 {
-    auto* bytes = static_cast<char*> (destination);
-    while (size > 0)
+    for (;;)
     {
-        const auto got = ::recv (fd, bytes, size, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
+        pollfd watched { fd, events, 0 };
+        const auto ready = ::poll (&watched, 1, millisecondsUntil (deadline));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
             return false;
-        bytes += got;
-        size -= static_cast<size_t> (got);
     }
-    return true;
 }
 
-bool writeExactly (int fd, const void* source, size_t size)
+// On a non-blocking socket, with one deadline for all of it.
+bool writeAllBy (int fd, const void* source, size_t size, SteadyClock::time_point deadline)
 {
     const auto* bytes = static_cast<const char*> (source);
     while (size > 0)
     {
         const auto sent = ::send (fd, bytes, size, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
+        if (sent > 0)
+        {
+            bytes += sent;
+            size -= static_cast<size_t> (sent);
+        }
+        else if (! (sent < 0 && (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && waitFor (fd, POLLOUT, deadline)))))
+        {
             return false;
-        bytes += sent;
-        size -= static_cast<size_t> (sent);
+        }
     }
     return true;
 }
 
-bool writeByte (int fd, unsigned char byte)
+// The answer byte, or -1 when none came by the deadline.
+int readByteBy (int fd, SteadyClock::time_point deadline)
 {
-    return writeExactly (fd, &byte, 1);
-}
-
-// The answer byte, or -1 when none came.
-int readByte (int fd)
-{
-    unsigned char byte = 0;
-    return readExactly (fd, &byte, 1) ? byte : -1;
+    for (;;)
+    {
+        unsigned char byte = 0;
+        const auto got = ::recv (fd, &byte, 1, 0);
+        if (got == 1)
+            return byte;
+        if (! (got < 0 && (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && waitFor (fd, POLLIN, deadline)))))
+            return -1;
+    }
 }
 
 bool isSameUser (int connection)
@@ -114,20 +127,62 @@ bool isSameUser (int connection)
     return ::getsockopt (connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
-bool isAcceptableText (const std::string& bytes)
+// Each argument's UTF-8 followed by one zero byte.
+std::string encodeArguments (const juce::StringArray& arguments)
 {
-    return bytes.find ('\0') == std::string::npos
-        && juce::CharPointer_UTF8::isValidString (bytes.data(), static_cast<int> (bytes.size()));
+    std::string bytes;
+    for (const auto& argument : arguments)
+    {
+        bytes += argument.toRawUTF8();
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+// The arguments of a message, or nothing when it is not a list of well-formed UTF-8 texts.
+std::optional<juce::StringArray> decodeArguments (const std::string& bytes)
+{
+    if (! bytes.empty() && bytes.back() != '\0')
+        return std::nullopt;
+
+    juce::StringArray arguments;
+    for (size_t start = 0; start < bytes.size();)
+    {
+        const auto end = bytes.find ('\0', start);
+        const auto* text = reinterpret_cast<const uint8_t*> (bytes.data() + start);
+        if (! isWellFormedUtf8 (text, end - start))
+            return std::nullopt;
+
+        arguments.add (juce::String::fromUTF8 (bytes.data() + start, static_cast<int> (end - start)));
+        start = end + 1;
+    }
+    return arguments;
+}
+
+// Connects without blocking: a listener whose queue is full makes connect() wait for as long as
+// it stays full, so a full queue counts as one more failed attempt.
+int connectOnce (const sockaddr_un& address)
+{
+    const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd >= 0 && ::connect (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0)
+        return fd;
+
+    if (fd >= 0)
+        ::close (fd);
+    return -1;
 }
 } // namespace
 
 //==============================================================================
-// The listening socket and the thread that serves it, one connection at a time.
+// The listening socket and the thread that serves it: every connection is read as its bytes come,
+// side by side with the others, and dropped when its deadline passes.
 struct InstanceChannel::Listener
 {
-    Listener (int listeningSocket, int wakeReadEnd, int wakeWriteEnd, std::string path, Receiver receiverToCall)
+    Listener (int listeningSocket, int wakeReadEnd, int wakeWriteEnd, std::string path, Receiver receiverToCall,
+              int connectionDeadlineMilliseconds)
         : socketFd (listeningSocket), wakeRead (wakeReadEnd), wakeWrite (wakeWriteEnd),
           socketPath (std::move (path)), receiver (std::move (receiverToCall)),
+          connectionDeadline (connectionDeadlineMilliseconds),
           thread ([this] { run(); })
     {
     }
@@ -145,67 +200,144 @@ struct InstanceChannel::Listener
         ::close (wakeWrite);
     }
 
+    // One connection on its way through the message.
+    struct Connection
+    {
+        int fd = -1;
+        SteadyClock::time_point deadline;
+        unsigned char header[4] {};
+        size_t headerFilled = 0;
+        bool lengthTaken = false;
+        std::string body;
+        size_t bodyFilled = 0;
+    };
+
     void run()
     {
-        pollfd watched[2] = { { socketFd, POLLIN, 0 }, { wakeRead, POLLIN, 0 } };
+        std::vector<Connection> connections;
+        std::vector<pollfd> watched;
 
         for (;;)
         {
-            if (::poll (watched, 2, -1) < 0)
+            // The wake pipe, then the socket while there is room for one more connection, then the
+            // connections in their order.
+            watched.assign ({ { wakeRead, POLLIN, 0 } });
+            const bool acceptMore = connections.size() < static_cast<size_t> (maxConnections);
+            if (acceptMore)
+                watched.push_back ({ socketFd, POLLIN, 0 });
+            for (const auto& connection : connections)
+                watched.push_back ({ connection.fd, POLLIN, 0 });
+
+            // Until the next deadline, or for as long as it takes when no connection is open.
+            auto timeout = -1;
+            for (const auto& connection : connections)
+                if (const auto left = millisecondsUntil (connection.deadline); timeout < 0 || left < timeout)
+                    timeout = left;
+
+            if (::poll (watched.data(), watched.size(), timeout) < 0)
             {
                 if (errno == EINTR)
                     continue;
-                return;
+                break;
             }
-            if (watched[1].revents != 0)
-                return;
+            if (watched[0].revents != 0)
+                break;
 
-            const int connection = ::accept4 (socketFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection >= 0)
+            const auto firstConnection = acceptMore ? 2u : 1u;
+            const auto now = SteadyClock::now();
+            std::vector<Connection> stillOpen;
+
+            for (size_t i = 0; i < connections.size(); ++i)
             {
-                serve (connection);
-                ::close (connection);
+                auto& connection = connections[i];
+                const bool goesOn = watched[firstConnection + i].revents != 0 ? serveSome (connection) : now < connection.deadline;
+                if (goesOn && now < connection.deadline)
+                    stillOpen.push_back (std::move (connection));
+                else
+                    ::close (connection.fd);
             }
+            connections = std::move (stillOpen);
+
+            if (acceptMore && watched[1].revents != 0)
+                if (const int fd = ::accept4 (socketFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK); fd >= 0)
+                {
+                    if (isSameUser (fd))
+                    {
+                        Connection connection;
+                        connection.fd = fd;
+                        connection.deadline = SteadyClock::now() + std::chrono::milliseconds (connectionDeadline);
+                        connections.push_back (std::move (connection));
+                    }
+                    else
+                        ::close (fd);
+                }
         }
+
+        for (const auto& connection : connections)
+            ::close (connection.fd);
     }
 
-    void serve (int connection)
+    // Reads what has come; false once the connection is done with (answered, refused or broken).
+    bool serveSome (Connection& connection)
     {
-        if (! isSameUser (connection))
-            return;
-        setTimeouts (connection, ioTimeoutSeconds);
-
-        unsigned char header[4] {};
-        if (! readExactly (connection, header, sizeof (header)))
-            return;
-
-        const auto length = static_cast<uint32_t> (header[0]) | static_cast<uint32_t> (header[1]) << 8
-                          | static_cast<uint32_t> (header[2]) << 16 | static_cast<uint32_t> (header[3]) << 24;
-        if (length > maxMessageBytes)
+        if (! connection.lengthTaken)
         {
-            writeByte (connection, answerRefused);
-            return;
+            if (! receiveSome (connection.fd, connection.header, sizeof (connection.header), connection.headerFilled))
+                return false;
+            if (connection.headerFilled < sizeof (connection.header))
+                return true;
+
+            const auto* h = connection.header;
+            const auto length = static_cast<uint32_t> (h[0]) | static_cast<uint32_t> (h[1]) << 8
+                              | static_cast<uint32_t> (h[2]) << 16 | static_cast<uint32_t> (h[3]) << 24;
+            if (length > maxMessageBytes)
+            {
+                answer (connection.fd, answerRefused);
+                return false;
+            }
+            if (! answer (connection.fd, answerTaken))
+                return false;
+
+            connection.lengthTaken = true;
+            connection.body.resize (length);
         }
-        if (! writeByte (connection, answerTaken))
-            return;
-
-        std::string bytes (length, '\0');
-        if (! readExactly (connection, bytes.data(), bytes.size()))
-            return;
-
-        if (! isAcceptableText (bytes))
+        else if (! receiveSome (connection.fd, connection.body.data(), connection.body.size(), connection.bodyFilled))
         {
-            writeByte (connection, answerRefused);
-            return;
+            return false;
         }
 
-        receiver (juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size())));
-        writeByte (connection, answerTaken);
+        if (connection.bodyFilled < connection.body.size())
+            return true;
+
+        const auto arguments = decodeArguments (connection.body);
+        if (arguments.has_value())
+            receiver (*arguments);
+        answer (connection.fd, arguments.has_value() ? answerTaken : answerRefused);
+        return false;
+    }
+
+    // One read of what is there; false when the peer closed or the connection broke.
+    static bool receiveSome (int fd, void* destination, size_t size, size_t& filled)
+    {
+        if (filled == size)
+            return true;
+
+        const auto got = ::recv (fd, static_cast<char*> (destination) + filled, size - filled, 0);
+        if (got > 0)
+            filled += static_cast<size_t> (got);
+        return got > 0 || (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK));
+    }
+
+    // One byte into a socket that has sent nothing else: there is always room for it.
+    static bool answer (int fd, unsigned char byte)
+    {
+        return ::send (fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
     }
 
     const int socketFd, wakeRead, wakeWrite;
     const std::string socketPath;
     const Receiver receiver;
+    const int connectionDeadline;
     std::thread thread; // last: it starts once everything above is there
 };
 
@@ -220,8 +352,8 @@ juce::File InstanceChannel::getDefaultFolder (const juce::String& programName)
         .getChildFile (programName + "-" + juce::String (static_cast<juce::int64> (::geteuid())));
 }
 
-InstanceChannel::InstanceChannel (const juce::File& channelFolder)
-    : folder (channelFolder)
+InstanceChannel::InstanceChannel (const juce::File& channelFolder, int deadlineMilliseconds)
+    : folder (channelFolder), connectionDeadlineMilliseconds (deadlineMilliseconds)
 {
 }
 
@@ -263,7 +395,7 @@ InstanceChannel::Role InstanceChannel::listenOrFindRunning (Receiver receiver)
                         && (::unlink (path.c_str()) == 0 || errno == ENOENT)
                         && ::bind (socketFd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0
                         && ::chmod (path.c_str(), 0600) == 0
-                        && ::listen (socketFd, 8) == 0
+                        && ::listen (socketFd, maxConnections) == 0
                         && ::pipe2 (wake, O_CLOEXEC) == 0;
     if (! listening)
     {
@@ -274,14 +406,14 @@ InstanceChannel::Role InstanceChannel::listenOrFindRunning (Receiver receiver)
         return Role::unavailable;
     }
 
-    listener = std::make_unique<Listener> (socketFd, wake[0], wake[1], path, std::move (receiver));
+    listener = std::make_unique<Listener> (socketFd, wake[0], wake[1], path, std::move (receiver), connectionDeadlineMilliseconds);
     return Role::first;
 }
 
-InstanceChannel::SendResult InstanceChannel::send (const juce::File& folder, const juce::String& message, int timeoutMilliseconds,
-                                                   Clock& clock)
+InstanceChannel::SendResult InstanceChannel::send (const juce::File& folder, const juce::StringArray& arguments,
+                                                   int timeoutMilliseconds, Clock& clock)
 {
-    const std::string bytes (message.toRawUTF8());
+    const auto bytes = encodeArguments (arguments);
     if (bytes.size() > maxMessageBytes)
         return SendResult::refused;
 
@@ -291,34 +423,27 @@ InstanceChannel::SendResult InstanceChannel::send (const juce::File& folder, con
 
     const auto start = clock.getMillisecondCounter();
     int fd = -1;
-    for (;;)
+    while ((fd = connectOnce (address)) < 0)
     {
-        fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return SendResult::noAnswer;
-        if (::connect (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0)
-            break;
-
-        ::close (fd);
         if (static_cast<int64_t> (clock.getMillisecondCounter() - start) >= timeoutMilliseconds)
             return SendResult::noAnswer;
         clock.sleep (connectRetryMilliseconds);
     }
 
-    setTimeouts (fd, ioTimeoutSeconds);
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds (senderExchangeMilliseconds);
     const auto length = static_cast<uint32_t> (bytes.size());
     const unsigned char header[4] = { static_cast<unsigned char> (length), static_cast<unsigned char> (length >> 8),
                                       static_cast<unsigned char> (length >> 16), static_cast<unsigned char> (length >> 24) };
 
     auto result = SendResult::noAnswer;
-    if (writeExactly (fd, header, sizeof (header)))
+    if (writeAllBy (fd, header, sizeof (header), deadline))
     {
-        const auto goOn = readByte (fd);
+        const auto goOn = readByteBy (fd, deadline);
         if (goOn == answerRefused)
             result = SendResult::refused;
-        else if (goOn == answerTaken && writeExactly (fd, bytes.data(), bytes.size()))
+        else if (goOn == answerTaken && writeAllBy (fd, bytes.data(), bytes.size(), deadline))
         {
-            const auto taken = readByte (fd);
+            const auto taken = readByteBy (fd, deadline);
             result = taken == answerTaken ? SendResult::delivered : taken == answerRefused ? SendResult::refused : SendResult::noAnswer;
         }
     }

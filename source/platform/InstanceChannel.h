@@ -8,24 +8,32 @@
 #include <functional>
 #include <memory>
 
-/** The channel through which a second start of the program hands its command line to the instance
+/** The channel through which a second start of the program hands its arguments to the instance
     that runs already, so that only one instance runs per user.
 
     The running instance holds a lock file in a private folder (mode 0700, owned by the user, not a
     link) and listens on a Unix-domain socket beside it (mode 0600). The lock says who runs: an
     instance that ended or crashed leaves it free, and the next start replaces the socket it left.
-    A message is a UTF-8 text of at most maxMessageBytes; only processes of the same user are
-    heard, and a connection that stalls is dropped after a few seconds.
+    A message is a list of arguments, each strictly well-formed UTF-8, together at most
+    maxMessageBytes; only processes of the same user are heard. Each connection has one deadline
+    for its whole message, and connections are served side by side (up to maxConnections at once),
+    so a client that stalls, or sends a byte now and then, never keeps another from being heard.
 
     Wire format: the sender writes the length (4 bytes, little-endian), the listener answers one
-    byte (1 go on, 0 too long); the sender writes the text, the listener answers 1 when it took it,
-    0 when it was not UTF-8. */
+    byte (1 go on, 0 too long); the sender writes the arguments, each followed by one zero byte,
+    and the listener answers 1 when it took them, 0 when they were not well-formed UTF-8. */
 namespace platform
 {
 class InstanceChannel
 {
 public:
     static constexpr std::size_t maxMessageBytes = 64 * 1024;
+
+    /** How long the listener gives one connection for its whole message. */
+    static constexpr int defaultConnectionDeadlineMilliseconds = 3000;
+
+    /** Connections served at once; later ones wait in the socket's queue. */
+    static constexpr int maxConnections = 16;
 
     /** $XDG_RUNTIME_DIR/<name> when that variable names a folder, else <temporary folder>/<name>-<uid>. */
     static juce::File getDefaultFolder (const juce::String& programName);
@@ -34,7 +42,8 @@ public:
     static constexpr const char* socketFileName = "instance.socket";
 
     /** Does nothing yet; the folder is made (or checked) by listenOrFindRunning. */
-    explicit InstanceChannel (const juce::File& folder);
+    explicit InstanceChannel (const juce::File& folder,
+                              int connectionDeadlineMilliseconds = defaultConnectionDeadlineMilliseconds);
 
     /** Stops listening (the receiving thread ends before this returns), removes the socket and
         frees the lock. */
@@ -48,7 +57,7 @@ public:
     };
 
     /** Called on the channel's own thread with every message received, one at a time. */
-    using Receiver = std::function<void (const juce::String& message)>;
+    using Receiver = std::function<void (const juce::StringArray& arguments)>;
 
     /** Takes the lock and listens, or finds that another instance holds it. Once only. */
     Role listenOrFindRunning (Receiver receiver);
@@ -62,9 +71,10 @@ public:
         noAnswer   ///< no instance listened or answered within the time given
     };
 
-    /** Sends a message to the instance listening in the folder. Connecting is tried again until
-        the time runs out: the running instance may hold its lock and not yet listen. */
-    static SendResult send (const juce::File& folder, const juce::String& message, int timeoutMilliseconds,
+    /** Sends arguments to the instance listening in the folder. Connecting is tried again until
+        the time runs out (the running instance may hold its lock and not yet listen, or its queue
+        may be full); the exchange that follows has a few seconds more, in all. */
+    static SendResult send (const juce::File& folder, const juce::StringArray& arguments, int timeoutMilliseconds,
                             Clock& clock = Clock::getSystemClock());
 
     InstanceChannel (const InstanceChannel&) = delete;
@@ -74,6 +84,7 @@ private:
     struct Listener;
 
     const juce::File folder;
+    const int connectionDeadlineMilliseconds;
     int lockFd = -1;
     std::unique_ptr<Listener> listener;
 };

@@ -251,7 +251,7 @@ TEST_F (ApplicationStartup, ALibraryFileOnTheCommandLineOpensInTheShownWindowAnd
     x58064_application::ApplicationStartupProcess process (&environment);
     x58064_ui::DefaultLookAndFeel applicationLookAndFeel;
     const x58064_application::StartupEnvironment startup { {}, &environment, {} };
-    x58064_application::startApplication ("\"" + file.getFullPathName() + "\"", startup, process, applicationLookAndFeel);
+    x58064_application::startApplication (juce::StringArray { file.getFullPathName() }, startup, process, applicationLookAndFeel);
     auto& transfers = countTransfers(); // before the after-search step runs
     pumpMessages (100);
 

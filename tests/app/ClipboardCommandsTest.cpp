@@ -244,6 +244,18 @@ TEST_F (ClipboardCommandsTest, DamagedClipboardBytesPasteNothing)
         writer.finish (x58064_data::tags::programContainer);
     }
 
+    // A container header that counts no sections, and a container of the block alone (no item
+    // without its information).
+    auto noSections = Bytes (pattern.begin(), pattern.begin() + 32);
+    std::fill_n (noSections.begin() + 10, 4, 0); // data size
+    std::fill_n (noSections.begin() + 20, 4, 0); // count
+    data::SerializedData blockAlone;
+    {
+        data::SerializedSectionDataWriter writer (blockAlone);
+        writer.writeSection (x58064_data::tags::programBlock, makePattern().block.data(), makePattern().block.size());
+        writer.finish (x58064_data::tags::programContainer);
+    }
+
     struct Case
     {
         const char* name;
@@ -251,7 +263,9 @@ TEST_F (ClipboardCommandsTest, DamagedClipboardBytesPasteNothing)
         const char* format;
         Bytes bytes;
     };
-    const std::vector<Case> cases {
+    std::vector<Case> cases {
+        { "container of no sections", patternsPage, "x58064_ProgramData", noSections },
+        { "block without information", patternsPage, "x58064_ProgramData", blockAlone.getBytes() },
         { "empty", patternsPage, "x58064_ProgramData", {} },
         { "header only", patternsPage, "x58064_ProgramData", Bytes (pattern.begin(), pattern.begin() + 32) },
         { "one byte short", patternsPage, "x58064_ProgramData", Bytes (pattern.begin(), pattern.end() - 1) },
@@ -263,6 +277,13 @@ TEST_F (ClipboardCommandsTest, DamagedClipboardBytesPasteNothing)
         { "larger than any program", patternsPage, "x58064_ProgramData", Bytes (ClipboardCommands::maxProgramBytes + 1, 0) },
     };
 
+    // Cut within the container's header: its tag alone (7 bytes) up to just before its count.
+    for (const size_t length : { 7, 8, 12, 16, 20 })
+    {
+        cases.push_back ({ "pattern cut within its header", patternsPage, "x58064_ProgramData", Bytes (pattern.begin(), pattern.begin() + long (length)) });
+        cases.push_back ({ "sample cut within its header", samplesPage, "x58064_SampleData", Bytes (sample.begin(), sample.begin() + long (length)) });
+    }
+
     selectPrograms ({ 7 });
     selectSamples ({ 20 });
     library().getProgramData (7).setName ("Keep me");
@@ -270,7 +291,7 @@ TEST_F (ClipboardCommandsTest, DamagedClipboardBytesPasteNothing)
 
     for (const auto& testCase : cases)
     {
-        SCOPED_TRACE (testCase.name);
+        SCOPED_TRACE (juce::String (testCase.name) + ", " + juce::String (testCase.bytes.size()) + " bytes");
         putOnClipboard (testCase.format, testCase.bytes);
         EXPECT_FALSE (commands.paste (testCase.page));
         EXPECT_TRUE (library() == libraryBefore);

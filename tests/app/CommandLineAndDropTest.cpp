@@ -84,6 +84,31 @@ TEST_F (CommandLineAndDropTest, TheFirstPathOfAKnownKindIsOpened)
     EXPECT_TRUE (dialogs.boxes.empty());
 }
 
+TEST_F (CommandLineAndDropTest, ArgumentsAsTheSystemGivesThemKeepQuotesAndATildeIsAName)
+{
+    writeLibraryFile ("say \"hi\".qarnetlib", "Quoted");
+    writeLibraryFile ("./~draft.qarnetlib", "Tilde"); // "./": the framework takes a leading "~" as a home folder
+    writeLibraryFile ("two words.qarnetlib", "Blank");
+
+    const struct
+    {
+        juce::StringArray arguments;
+        const char* program0;
+    } cases[] = {
+        { { "say \"hi\".qarnetlib" }, "Quoted" },
+        { { "~draft.qarnetlib" }, "Tilde" },
+        { { "-v", "two words.qarnetlib" }, "Blank" },
+    };
+
+    for (const auto& c : cases)
+    {
+        resetLibraryState();
+        CommandLineProcessor().process (c.arguments, scratch.get());
+        EXPECT_EQ (programName (0), c.program0) << c.arguments.joinIntoString ("|");
+    }
+    EXPECT_TRUE (dialogs.boxes.empty());
+}
+
 TEST_F (CommandLineAndDropTest, AnEmptyArgumentNamesNoFileEvenInAFolderWithALibrarysName)
 {
     const auto workingFolder = scratch / "songs.qarnetlib";

@@ -147,7 +147,7 @@ TEST_F (FileAccessProcessorTest, FailedItemLoadsChangeNothing)
     };
     const Case cases[] = {
         { "damaged pattern", [&] { return access.loadProgramFile (damaged, 0); }, file::ReadErrorFailedToUncompressZipFile },
-        { "missing file", [&] { return access.loadProgramFile (scratch / "none.qarnetpatt", 0); }, file::ReadErrorFailedToUncompressZipFile },
+        { "missing file", [&] { return access.loadProgramFile (scratch / "none.qarnetpatt", 0); }, file::ReadErrorOpenFile },
         { "no sample in file", [&] { return access.loadSampleFile (sampleWithoutSample, 0); }, file::ReadErrorSampleDataMissing },
         { "program slot past the end", [&] { return access.loadProgramFile (pattern, 16); }, file::ReadErrorInvalidProgramNumber },
         { "negative program slot", [&] { return access.loadProgramFile (pattern, -1); }, file::ReadErrorInvalidProgramNumber },

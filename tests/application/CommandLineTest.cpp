@@ -47,26 +47,41 @@ TEST (CommandLine, OptionsAreSkippedAndNSTakesTheNextTokenWithIt)
         EXPECT_EQ (commandline::getPathArguments (c.tokens), c.paths) << c.tokens.joinIntoString (" ");
 }
 
-TEST (CommandLine, HandingOverMakesPathsAbsoluteAndKeepsTheTokens)
+TEST (CommandLine, HandingOverKeepsWhatTheRunningInstanceUsesWithAbsolutePaths)
 {
     const juce::File folder ("/home/me/my music");
+    const auto isLibrary = [] (const juce::File& file) { return file.hasFileExtension ("qarnetlib"); };
 
     const struct
     {
-        const char* line;
-        juce::StringArray tokens;
+        juce::StringArray arguments;
+        juce::StringArray handedOver;
     } cases[] = {
-        { "set.qarnetlib", { "/home/me/my music/set.qarnetlib" } },
-        { "\"a b.qarnetpatt\" /abs/c.qarnetsmpl", { "/home/me/my music/a b.qarnetpatt", "", "/abs/c.qarnetsmpl" } },
-        { "-NS skipped.qarnetlib ../up.qarnetlib", { "-NS", "skipped.qarnetlib", "/home/me/up.qarnetlib" } },
-        { "-v  x", { "-v", "", "/home/me/my music/x" } },
-        { "", {} },
+        { { "set.qarnetlib" }, { "/home/me/my music/set.qarnetlib" } },
+        { { "a b.txt", "/abs/c.qarnetlib" }, { "/home/me/my music/a b.txt", "/abs/c.qarnetlib" } },
+        { { "-NS", "skipped.qarnetlib", "../up.qarnetlib" }, { "-NS", "skipped.qarnetlib", "/home/me/up.qarnetlib" } },
+        { { "-v", "", "x.qarnetlib", "later.qarnetlib", "more" }, { "-v", "", "/home/me/my music/x.qarnetlib" } },
+        // A leading "~" is part of the name, not the home folder.
+        { { "~draft.qarnetlib" }, { "/home/me/my music/~draft.qarnetlib" } },
+        { { "~/in home.qarnetlib" }, { "/home/me/my music/~/in home.qarnetlib" } },
+        // Quotes are characters of the name.
+        { { "say \"hi\".qarnetlib" }, { "/home/me/my music/say \"hi\".qarnetlib" } },
+        // Nothing the running instance would open: nothing to hand over.
+        { { "notes.txt", "-v" }, {} },
+        { {}, {} },
     };
 
     for (const auto& c : cases)
-    {
-        const auto handedOver = commandline::withAbsolutePaths (c.line, folder);
-        EXPECT_EQ (commandline::tokenise (handedOver), c.tokens) << c.line << " -> " << handedOver;
-    }
+        EXPECT_EQ (commandline::argumentsForHandOver (c.arguments, folder, isLibrary), c.handedOver)
+            << c.arguments.joinIntoString ("|");
+}
+
+TEST (CommandLine, RelativePathsIncludingTildeAreTakenInTheWorkingFolder)
+{
+    const juce::File folder ("/work/songs");
+    EXPECT_EQ (commandline::resolvePath ("~draft.qarnetlib", folder).getFullPathName(), "/work/songs/~draft.qarnetlib");
+    EXPECT_EQ (commandline::resolvePath ("./~x", folder).getFullPathName(), "/work/songs/~x");
+    EXPECT_EQ (commandline::resolvePath ("../a", folder).getFullPathName(), "/work/a");
+    EXPECT_EQ (commandline::resolvePath ("/abs/b", folder).getFullPathName(), "/abs/b");
 }
 } // namespace

@@ -153,6 +153,11 @@ TEST (ProgramSerialization, ResultCodes)
         { "container tag differs in case", lowerCaseTag, 1, "Before" },
         { "empty", {}, 2, "Before" },
         { "truncated", Bytes (good.begin(), good.begin() + 100), 2, "Before" },
+        { "cut to the container's tag", Bytes (good.begin(), good.begin() + 7), 4, "Before" },
+        { "cut before the container's count", Bytes (good.begin(), good.begin() + 20), 4, "Before" },
+        { "container of no sections", sectionHeader ("qt2Prog\0", 0, 0), 4, "Before" },
+        { "block without information", sectionHeader ("qt2Prog\0", static_cast<uint32_t> (32 + block.size()), 1)
+                                           + sectionHeader ("qt2ProgD", 100, 1) + block, 4, "Before" },
         { "information root differs in case", caseInsensitiveRoot, 0, "Lower" },
         { "information is not XML", blockThenBadInformation, 3, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA" },
         { "information has the wrong root", unknownSectionAndWrongRoot, 3, "Init" },

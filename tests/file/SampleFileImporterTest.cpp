@@ -362,6 +362,42 @@ TEST_F (SampleFileImporterTest, ChannelChoices)
     }
 }
 
+TEST_F (SampleFileImporterTest, FarHigherRatesDecodeOnlyTheFramesTheValuesAreMadeOf)
+{
+    // 16-bit stereo frames over several blocks of the import's reading (65,536 frames each), at
+    // rates where each value takes two frames of many: the values as the plain conversion gives
+    // them, for one channel and for the mean of both.
+    constexpr int numFrames = 200003;
+    std::vector<int16_t> interleaved;
+    for (int i = 0; i < numFrames; ++i)
+    {
+        interleaved.push_back (int16_t (uint16_t (uint32_t (i) * 7919u)));
+        interleaved.push_back (int16_t (uint16_t (uint32_t (i) * 104729u + 13u)));
+    }
+    const auto bytes = bytesOf16 (interleaved);
+
+    // At 156,250 Hz (five frames a value) a value falls on the last frame of the first block and
+    // takes its neighbour from the next one.
+    for (const double rate : { 96000.0, 156250.0, 1000000.0, 44100000.0 })
+    {
+        for (const int choice : { downmixKeepRight, downmixMonoMix })
+        {
+            std::vector<int32_t> channel;
+            for (int i = 0; i < numFrames; ++i)
+            {
+                const auto left = int32_t (uint32_t (uint16_t (interleaved[size_t (2 * i)])) << 16);
+                const auto right = int32_t (uint32_t (uint16_t (interleaved[size_t (2 * i + 1)])) << 16);
+                channel.push_back (choice == downmixKeepRight ? right : int32_t ((int64_t (left) + right) >> 1));
+            }
+
+            settings.rememberedDownmix = choice;
+            settings.warnBeforeDownsampling = false;
+            ASSERT_EQ (importBytes (makeWav (pcmTag, 2, uint32_t (rate), 16, bytes)), 0) << rate;
+            EXPECT_EQ (valuesOf (sample), referenceForIntegers (channel, rate)) << rate << " " << choice;
+        }
+    }
+}
+
 TEST_F (SampleFileImporterTest, AsksEveryTimeWhileNoChoiceIsRemembered)
 {
     const auto stereo = makeWav (pcmTag, 2, 31250, 16, bytesOf16 ({ 1, 2 }));
@@ -514,10 +550,12 @@ TEST_F (SampleFileImporterTest, OnlyWavExtensionsAreOpened)
 {
     // A file that is not there at all: refused by its name before anything is opened.
     EXPECT_EQ (import (folder / "missing.wave"), 3);
-    EXPECT_EQ (import (folder / "missing.wav"), 3);
     EXPECT_EQ (importBytes (makeWav (pcmTag, 1, 31250, 16, bytesOf16 ({ 1 })), "sound.wave"), 3);
+
+    // With the right name, what cannot be opened as a file says so.
+    EXPECT_EQ (import (folder / "missing.wav"), 1);
     ASSERT_TRUE ((folder / "folder.wav").createDirectory());
-    EXPECT_EQ (import (folder / "folder.wav"), 3);
+    EXPECT_EQ (import (folder / "folder.wav"), 1);
 }
 
 TEST_F (SampleFileImporterTest, SixtyFourChannelsAndAWideExtensibleFormatAreRead)

@@ -96,7 +96,11 @@ inline std::vector<uint8_t> bytesOf16 (const std::vector<int16_t>& values)
 
 inline void writeFile (const juce::File& file, const std::vector<uint8_t>& bytes)
 {
-    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+    // The framework's replaceWithData deletes the file when given no bytes: an empty file is made.
+    if (bytes.empty())
+        ASSERT_TRUE (file.deleteFile() && file.create().wasOk());
+    else
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
 }
 
 /** Runs a program with arguments and returns its exit code (-1 when it cannot start); its

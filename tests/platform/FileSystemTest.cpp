@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +111,54 @@ TEST_F (FileSystemTest, ReadRefusesWhatIsNotARegularFile)
     EXPECT_EQ (platform::readWholeFile (folder / "missing", content, 100), ReadStatus::missing);
     EXPECT_EQ (platform::readWholeFile (folder.get(), content, 100), ReadStatus::notRegularFile);
     EXPECT_EQ (platform::readWholeFile (juce::File ("/dev/zero"), content, 100), ReadStatus::notRegularFile);
+}
+
+TEST_F (FileSystemTest, AnOpenedFileReadsAsItsBytesWhereverItsHolesLie)
+{
+    // Data, a hole of 1 MiB, data, and a hole to the end: every byte as written, zeros in the holes,
+    // read in pieces that start and end anywhere.
+    const auto sparse = folder / "sparse.bin";
+    const auto fd = ::open (sparse.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE (fd, 0);
+    constexpr juce::int64 secondData = 1 << 20, end = 3 << 20;
+    ASSERT_EQ (::pwrite (fd, "first", 5, 0), 5);
+    ASSERT_EQ (::pwrite (fd, "second", 6, off_t (secondData)), 6);
+    ASSERT_EQ (::ftruncate (fd, off_t (end)), 0);
+    ::close (fd);
+
+    std::vector<char> expected (size_t (end), 0);
+    std::memcpy (expected.data(), "first", 5);
+    std::memcpy (expected.data() + secondData, "second", 6);
+
+    std::unique_ptr<platform::ReadOnlyFile> file;
+    ASSERT_EQ (platform::openForReading (sparse, uint64_t (end), file), ReadStatus::ok);
+    EXPECT_EQ (file->getTotalLength(), end);
+
+    for (const juce::int64 start : { juce::int64 (0), juce::int64 (3), secondData - 2, secondData + 4, end - 1, juce::int64 (1) })
+    {
+        std::vector<char> piece (70000, 'x');
+        ASSERT_TRUE (file->setPosition (start));
+        const auto got = file->read (piece.data(), int (piece.size()));
+        ASSERT_EQ (got, int (std::min<juce::int64> (juce::int64 (piece.size()), end - start))) << start;
+        EXPECT_TRUE (std::equal (piece.begin(), piece.begin() + got, expected.begin() + start)) << start;
+        EXPECT_EQ (file->getPosition(), start + got);
+    }
+    EXPECT_FALSE (file->hasFailed());
+
+    EXPECT_EQ (platform::openForReading (sparse, uint64_t (end) - 1, file), ReadStatus::tooLarge);
+    EXPECT_EQ (file, nullptr);
+}
+
+TEST_F (FileSystemTest, OpeningNeverWaitsOnAPipeOrADevice)
+{
+    const auto fifo = folder / "fifo";
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    std::unique_ptr<platform::ReadOnlyFile> file;
+    EXPECT_EQ (platform::openForReading (fifo, 100, file), ReadStatus::notRegularFile);
+    EXPECT_EQ (platform::openForReading (juce::File ("/dev/zero"), 100, file), ReadStatus::notRegularFile);
+    EXPECT_EQ (platform::openForReading (folder / "missing", 100, file), ReadStatus::missing);
+    EXPECT_EQ (file, nullptr);
 }
 
 TEST_F (FileSystemTest, ReadReportsAFailingStep)
