@@ -80,10 +80,11 @@ protected:
 TEST_F (MidiCommunicationDialogTest, SuccessClosesTheDialogAtOnceWithZero)
 {
     std::atomic<bool> lockHeldDuringRun { false }, modalDuringRun { false };
+    juce::WaitableEvent looked; // the process runs on until the test has seen the dialog
     ScriptedProcess process ([&] (ScriptedProcess& self) {
         self.setStatusText ("Receiving...");
         self.setProgress (0.5f);
-        juce::Thread::sleep (50);
+        looked.wait (60000);
         lockHeldDuringRun = ! isTransferLockFree();
         self.setStatusText (midi::getMidiCommunicationResultTitle (Result::noError));
         return int (Result::noError);
@@ -96,6 +97,7 @@ TEST_F (MidiCommunicationDialogTest, SuccessClosesTheDialogAtOnceWithZero)
         modalDuringRun = ui::ModalDialogState::getInstance()->isModal();
         okEverShown |= dialog.getOkButton().isVisible();
         succeededEverShown |= dialog.getStatusLabel().getText() == "Succeeded.";
+        looked.signal();
         return false;
     });
 
