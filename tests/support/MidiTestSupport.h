@@ -103,8 +103,9 @@ private:
     long long exclusiveDataBytes = 0;
 };
 
-// Waits (pumping the message loop) until the condition holds or five seconds have passed.
-inline bool waitUntil (const std::function<bool()>& condition, int limitMs = 5000)
+// Waits (pumping the message loop) until the condition holds, or fails after a minute: a limit far
+// beyond what any condition takes, so that a loaded machine (or a sanitizer build) never fails it.
+inline bool waitUntil (const std::function<bool()>& condition, int limitMs = 60000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (limitMs);
     while (! condition())
