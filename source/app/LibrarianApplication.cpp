@@ -7,6 +7,12 @@ LibrarianApplication::LibrarianApplication (x58064_application::StartupEnvironme
 
 void LibrarianApplication::initialise (const juce::String& commandLine)
 {
+    // A request to end from outside goes the way of the window's close button.
+    quitSignals = std::make_unique<platform::QuitSignals> ([this] (int) {
+        if (! juce::MessageManager::getInstance()->hasStopMessageBeenSent())
+            systemRequestedQuit();
+    });
+
     handOver = environment.instanceFolder == juce::File()
                    ? std::make_unique<x58064_application::InstanceHandOver>()
                    : std::make_unique<x58064_application::InstanceHandOver> (environment.instanceFolder);
