@@ -42,7 +42,6 @@ SamplePreviewComponent::SamplePreviewComponent()
     transport.addChangeListener (this);
     thumbnail.addChangeListener (this);
     setAudioChannels (0, 2);
-    startTimer (40);
 
     data::SampleDataChangeBroadcaster::getInstance()->addListener (this);
     SelectedSampleStatus::getInstance()->addListener (this);
@@ -136,7 +135,7 @@ void SamplePreviewComponent::buttonClicked (juce::Button*)
     switch (preview::actionOfClick (playState))
     {
         case preview::ClickAction::start:
-            playState = preview::PlayState::starting;
+            setPlayState (preview::PlayState::starting);
             playButton.setEnabled (false);
             transport.start();
             break;
@@ -159,15 +158,32 @@ void SamplePreviewComponent::changeListenerCallback (juce::ChangeBroadcaster* so
     const auto next = preview::stateAfterTransportChange (transport.isPlaying());
     if (next == preview::PlayState::stopped)
     {
-        playState = next;
+        setPlayState (next);
         playButton.setEnabled (readerSource != nullptr);
         if (isDeviceRunning())
             transport.setPosition (0.0);
     }
     else if (playState != preview::PlayState::playing)
     {
-        playState = next;
+        setPlayState (next);
         playButton.setEnabled (true);
+    }
+}
+
+void SamplePreviewComponent::setPlayState (preview::PlayState state)
+{
+    playState = state;
+
+    // The play position moves only while a sample plays (or is about to): the timer that draws it
+    // runs only then, and one last paint shows it back at the start.
+    if (state == preview::PlayState::stopped)
+    {
+        stopTimer();
+        repaint();
+    }
+    else if (! isTimerRunning())
+    {
+        startTimer (playPositionMilliseconds);
     }
 }
 

@@ -19,7 +19,7 @@ namespace ui
 // and a play button (space bar) that plays it through the computer's audio output at the sample's
 // speed and level. It follows the current sample and reloads whenever the selection or any sample
 // changes. Without an audio output device it shows the waveform, a playing time of 0.00s and
-// plays nothing.
+// plays nothing. The play position is redrawn on a timer that runs only while a sample plays.
 //
 // Threads: the audio callbacks run on the audio device's thread and touch only the transport,
 // which locks itself; everything else runs on the message thread.
@@ -48,10 +48,13 @@ public:
     bool hasWaveform() const { return thumbnail.getNumChannels() > 0; }
     float getGain() const { return transport.getGain(); }
     juce::Button& getPlayButton() noexcept { return playButton; }
+    bool isFollowingThePlayPosition() const noexcept { return isTimerRunning(); }
 
     static constexpr juce::uint32 backgroundColour = 0xff555555;
 
 private:
+    static constexpr int playPositionMilliseconds = 40;
+
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void buttonClicked (juce::Button*) override;
     void timerCallback() override { repaint(); }
@@ -60,6 +63,9 @@ private:
 
     // Loads the current sample when one is named; keeps what is shown otherwise.
     void loadCurrentSample();
+
+    // Takes the new play state; the play position's timer runs in every state but stopped.
+    void setPlayState (preview::PlayState state);
 
     // Stops playing and forgets the loaded sample.
     void unload();

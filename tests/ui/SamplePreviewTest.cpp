@@ -132,6 +132,29 @@ TEST_F (SamplePreviewTest, FollowsTheCurrentSampleAndItsChanges)
     EXPECT_EQ (preview.getCaption(), "Snare 2 (0.00s)");
 }
 
+TEST_F (SamplePreviewTest, ThePlayPositionIsRedrawnOnlyWhileASamplePlays)
+{
+    ui::SamplePreviewComponent preview;
+    preview.setSize (700, 60);
+    EXPECT_FALSE (preview.isFollowingThePlayPosition());
+    preview.loadSample (sampleOf (31250, 65535, 16384, "Kick"));
+    EXPECT_FALSE (preview.isFollowingThePlayPosition());
+
+    // Played (without an audio device the transport still says it plays, and never ends).
+    preview.getPlayButton().triggerClick();
+    for (int i = 0; i < 100 && preview.getPlayState() != ui::preview::PlayState::playing; ++i)
+        testsupport::pumpMessages (10);
+    ASSERT_EQ (preview.getPlayState(), ui::preview::PlayState::playing);
+    EXPECT_TRUE (preview.isFollowingThePlayPosition());
+
+    // Another sample stops it.
+    preview.loadSample (sampleOf (100, 65535, 16384, "Snare"));
+    for (int i = 0; i < 100 && preview.getPlayState() != ui::preview::PlayState::stopped; ++i)
+        testsupport::pumpMessages (10);
+    ASSERT_EQ (preview.getPlayState(), ui::preview::PlayState::stopped);
+    EXPECT_FALSE (preview.isFollowingThePlayPosition());
+}
+
 TEST_F (SamplePreviewTest, SpaceBarIsThePlayButtonsShortcut)
 {
     ui::SamplePreviewComponent preview;
