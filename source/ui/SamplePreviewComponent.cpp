@@ -41,7 +41,11 @@ SamplePreviewComponent::SamplePreviewComponent()
 
     transport.addChangeListener (this);
     thumbnail.addChangeListener (this);
+    // Opened once to learn whether there is an audio output at all; then closed until a sample
+    // plays, since an open device keeps its audio thread busy writing silence.
     setAudioChannels (0, 2);
+    hasAudioOutput = deviceManager.getCurrentAudioDevice() != nullptr;
+    deviceManager.closeAudioDevice();
 
     data::SampleDataChangeBroadcaster::getInstance()->addListener (this);
     SelectedSampleStatus::getInstance()->addListener (this);
@@ -104,12 +108,12 @@ void SamplePreviewComponent::loadSample (const x58064_data::SampleData& sample)
     thumbnail.setReader (thumbnailReader.release(), 2);
 
     caption = preview::caption (sample.information.getName(),
-                                preview::playingSeconds (sample.information.getLength(), ratio, isDeviceRunning()));
+                                preview::playingSeconds (sample.information.getLength(), ratio, hasAudioOutput));
     playButton.setEnabled (true);
     repaint();
 }
 
-bool SamplePreviewComponent::isDeviceRunning() const
+bool SamplePreviewComponent::isAudioDeviceOpen() const
 {
     return deviceManager.getCurrentAudioDevice() != nullptr;
 }
@@ -137,6 +141,8 @@ void SamplePreviewComponent::buttonClicked (juce::Button*)
         case preview::ClickAction::start:
             setPlayState (preview::PlayState::starting);
             playButton.setEnabled (false);
+            if (hasAudioOutput)
+                deviceManager.restartLastAudioDevice();
             transport.start();
             break;
         case preview::ClickAction::restart:
@@ -160,8 +166,9 @@ void SamplePreviewComponent::changeListenerCallback (juce::ChangeBroadcaster* so
     {
         setPlayState (next);
         playButton.setEnabled (readerSource != nullptr);
-        if (isDeviceRunning())
+        if (isAudioDeviceOpen())
             transport.setPosition (0.0);
+        deviceManager.closeAudioDevice();
     }
     else if (playState != preview::PlayState::playing)
     {

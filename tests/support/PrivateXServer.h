@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ThisTestProgram.h"
+
 #include <juce_core/juce_core.h>
 
 #include <signal.h>
@@ -42,19 +44,12 @@ public:
     // The display name, such as ":5"; empty when the server did not start.
     const juce::String& getName() const { return name; }
 
-    // Starts this test program again on this server, running only the tests that `filter` names
-    // (disabled ones among them), with the variables of `environment` set and its output in `log`.
+    // Starts this test program again on this server (see testsupport::startThisTestProgram).
     bool startThisTestProgram (juce::ChildProcess& process, const juce::String& filter, const juce::File& log,
-                               const juce::StringPairArray& environment = {}) const
+                               juce::StringPairArray environment = {}) const
     {
-        juce::String variables = "DISPLAY=" + name;
-        for (const auto& key : environment.getAllKeys())
-            variables << " " << key << "='" << environment[key] << "'";
-        const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-        return process.start (juce::StringArray { "/bin/sh", "-c",
-                                                  variables + " exec '" + program.getFullPathName() + "' --gtest_also_run_disabled_tests"
-                                                      + " --gtest_filter=" + filter + " > '" + log.getFullPathName() + "' 2>&1" },
-                              0);
+        environment.set ("DISPLAY", name);
+        return testsupport::startThisTestProgram (process, filter, log, environment);
     }
 
 private:
