@@ -197,7 +197,9 @@ TEST_F (MainWindow, TheTooltipWindowIsThereOnlyWhileThePointerMovesOverTheWindow
 {
     auto& window = openWindow();
     auto* tooltips = x58064_ui::TooltipWindowManager::getInstance();
-    EXPECT_EQ (tooltips->getTooltipWindow(), nullptr); // nobody has touched the program
+    // The display's own pointer may have entered the new window: from rest, then.
+    tooltips->pointerRested();
+    EXPECT_EQ (tooltips->getTooltipWindow(), nullptr);
 
     auto movePointer = [&window, time = juce::Time::currentTimeMillis()] (juce::Point<int> inContent) mutable {
         auto& peer = *window.getPeer();
