@@ -111,9 +111,9 @@ public:
     // The pointer has rested long enough: the tooltip window goes until it moves again.
     void pointerRested();
 
+private:
     static constexpr int restMilliseconds = 10000;
 
-private:
     friend class Singleton<TooltipWindowManager>;
     TooltipWindowManager() = default;
 
