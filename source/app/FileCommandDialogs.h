@@ -24,7 +24,7 @@ class FileCommandDialogs : public TestReplaceable<FileCommandDialogs>
 public:
     virtual ~FileCommandDialogs() = default;
 
-    /** Opens a chooser with no initial file or folder, filtered by the pattern ("*.qarnetlib").
+    /** Opens a chooser filtered by the pattern ("*.qarnetlib").
         Returns the chosen files or folder; none when the user cancelled. */
     virtual juce::Array<juce::File> choose (FileChooserKind kind, const juce::String& title, const juce::String& filter) = 0;
 
@@ -37,12 +37,18 @@ public:
     static FileCommandDialogs& getCurrent();
 };
 
-/** The framework's file chooser and alert window. */
+/** The framework's file chooser and alert window. The desktop's chooser where there is one;
+    where there is none, the framework's own, which gives the keyboard to the name box as it opens
+    (or to the file list when the name box cannot be typed in). Either opens in the folder of the
+    file or folder chosen last with this object, as desktop choosers do by themselves. */
 class FrameworkFileCommandDialogs final : public FileCommandDialogs
 {
 public:
     juce::Array<juce::File> choose (FileChooserKind kind, const juce::String& title, const juce::String& filter) override;
     bool ask (const juce::String& title, const juce::String& message,
               const juce::String& firstButton, const juce::String& secondButton) override;
+
+private:
+    juce::File lastFolder; // none yet: the working folder
 };
 } // namespace x58064_application

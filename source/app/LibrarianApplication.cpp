@@ -7,6 +7,12 @@ LibrarianApplication::LibrarianApplication (x58064_application::StartupEnvironme
 
 void LibrarianApplication::initialise (const juce::String&)
 {
+    // A request to end from outside goes the way of the window's close button.
+    quitSignals = std::make_unique<platform::QuitSignals> ([this] (int) {
+        if (! juce::MessageManager::getInstance()->hasStopMessageBeenSent())
+            systemRequestedQuit();
+    });
+
     // The arguments as the system gives them: the framework's one-text form cannot keep a double
     // quote in a file name.
     const auto arguments = getCommandLineParameterArray();

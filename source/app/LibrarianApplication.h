@@ -2,6 +2,7 @@
 
 #include "app/ApplicationStartup.h"
 #include "app/InstanceHandOver.h"
+#include "platform/QuitSignals.h"
 #include "ui/DefaultLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,7 +10,8 @@
 #include <memory>
 
 // The application: starts everything in order (see x58064_application::startApplication), keeps
-// one instance per user, asks before it quits and shuts down cleanly. The program makes it with
+// one instance per user, asks before it quits (also when a signal asks it to end: SIGTERM, SIGHUP,
+// SIGINT) and shuts down cleanly. The program makes it with
 // the factory presets it carries; a build against an emulated instrument makes it with its own
 // MIDI environment. Message thread only.
 class LibrarianApplication : public juce::JUCEApplication
@@ -34,4 +36,5 @@ private:
     x58064_application::ApplicationStartupProcess startupProcess;
     x58064_ui::DefaultLookAndFeel lookAndFeel;
     std::unique_ptr<x58064_application::InstanceHandOver> handOver;
+    std::unique_ptr<platform::QuitSignals> quitSignals; // until the application object goes
 };

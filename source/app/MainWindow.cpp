@@ -38,7 +38,7 @@ MainAppWindow::MainAppWindow (ui::MainWindowShell& shell)
     setVisible (true);
     setResizable (false, false);
     setIcon (ui::pictures::windowIcon());
-    x58064_ui::TooltipWindowManager::getInstance()->createTooltipWindow();
+    x58064_ui::TooltipWindowManager::getInstance()->watch (*this);
 
     application::DataEditStatus::getInstance()->addListener (this);
     application::LastSavedFileStatus::getInstance()->addListener (this);
@@ -53,7 +53,7 @@ MainAppWindow::~MainAppWindow()
     if (auto* editStatus = application::DataEditStatus::getInstanceWithoutCreating())
         editStatus->removeListener (this);
     if (auto* tooltips = x58064_ui::TooltipWindowManager::getInstanceWithoutCreating())
-        tooltips->deleteTooltipWindow();
+        tooltips->stopWatching (*this);
 
     removeKeyListener (commandKeys);
     setMenuBar (nullptr);
@@ -196,9 +196,38 @@ void MainWindowManager::deleteMainWindow()
 
 // ---- TooltipWindowManager
 
-void TooltipWindowManager::createTooltipWindow()
+TooltipWindowManager::~TooltipWindowManager()
+{
+    if (watched != nullptr)
+        stopWatching (*watched);
+}
+
+void TooltipWindowManager::watch (juce::Component& window)
+{
+    if (watched != nullptr)
+        stopWatching (*watched);
+    watched = &window;
+    window.addMouseListener (this, true);
+}
+
+void TooltipWindowManager::stopWatching (juce::Component& window)
+{
+    window.removeMouseListener (this);
+    if (watched == &window)
+        watched = nullptr;
+    pointerRested();
+}
+
+void TooltipWindowManager::pointerMoved()
 {
     if (tooltipWindow == nullptr)
         tooltipWindow = std::make_unique<juce::TooltipWindow>();
+    startTimer (restMilliseconds);
+}
+
+void TooltipWindowManager::pointerRested()
+{
+    stopTimer();
+    tooltipWindow.reset();
 }
 } // namespace x58064_ui

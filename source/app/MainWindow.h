@@ -89,19 +89,41 @@ private:
     std::unique_ptr<MainAppWindow> window;
 };
 
-// The application's one tooltip window. Message thread only.
+// The application's one tooltip window, for the main window's buttons. The framework's tooltip
+// window looks at the pointer several times a second for as long as it exists, so it exists only
+// while the pointer moves over the watched window and for a while after it comes to rest (long
+// enough for a tip to appear and be read; then the tip goes, as tips do on other desktops): a
+// program nobody touches does no work for it. Message thread only.
 class TooltipWindowManager final : public Singleton<TooltipWindowManager>,
-                                   public juce::DeletedAtShutdown
+                                   public juce::DeletedAtShutdown,
+                                   private juce::MouseListener,
+                                   private juce::Timer
 {
 public:
-    void createTooltipWindow();
-    void deleteTooltipWindow() { tooltipWindow.reset(); }
+    ~TooltipWindowManager() override;
+
+    // Tooltips for `window` and everything in it, until stopWatching.
+    void watch (juce::Component& window);
+    void stopWatching (juce::Component& window);
+
     juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
 
+    // The pointer has rested long enough: the tooltip window goes until it moves again.
+    void pointerRested();
+
 private:
+    static constexpr int restMilliseconds = 10000;
+
     friend class Singleton<TooltipWindowManager>;
     TooltipWindowManager() = default;
 
+    void mouseEnter (const juce::MouseEvent&) override { pointerMoved(); }
+    void mouseMove (const juce::MouseEvent&) override { pointerMoved(); }
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { pointerMoved(); }
+    void pointerMoved();
+    void timerCallback() override { pointerRested(); }
+
+    juce::Component::SafePointer<juce::Component> watched;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 };
 } // namespace x58064_ui

@@ -41,8 +41,11 @@ SamplePreviewComponent::SamplePreviewComponent()
 
     transport.addChangeListener (this);
     thumbnail.addChangeListener (this);
+    // Opened once to learn whether there is an audio output at all; then closed until a sample
+    // plays, since an open device keeps its audio thread busy writing silence.
     setAudioChannels (0, 2);
-    startTimer (40);
+    hasAudioOutput = deviceManager.getCurrentAudioDevice() != nullptr;
+    deviceManager.closeAudioDevice();
 
     data::SampleDataChangeBroadcaster::getInstance()->addListener (this);
     SelectedSampleStatus::getInstance()->addListener (this);
@@ -105,12 +108,12 @@ void SamplePreviewComponent::loadSample (const x58064_data::SampleData& sample)
     thumbnail.setReader (thumbnailReader.release(), 2);
 
     caption = preview::caption (sample.information.getName(),
-                                preview::playingSeconds (sample.information.getLength(), ratio, isDeviceRunning()));
+                                preview::playingSeconds (sample.information.getLength(), ratio, hasAudioOutput));
     playButton.setEnabled (true);
     repaint();
 }
 
-bool SamplePreviewComponent::isDeviceRunning() const
+bool SamplePreviewComponent::isAudioDeviceOpen() const
 {
     return deviceManager.getCurrentAudioDevice() != nullptr;
 }
@@ -136,8 +139,10 @@ void SamplePreviewComponent::buttonClicked (juce::Button*)
     switch (preview::actionOfClick (playState))
     {
         case preview::ClickAction::start:
-            playState = preview::PlayState::starting;
+            setPlayState (preview::PlayState::starting);
             playButton.setEnabled (false);
+            if (hasAudioOutput)
+                deviceManager.restartLastAudioDevice();
             transport.start();
             break;
         case preview::ClickAction::restart:
@@ -159,15 +164,33 @@ void SamplePreviewComponent::changeListenerCallback (juce::ChangeBroadcaster* so
     const auto next = preview::stateAfterTransportChange (transport.isPlaying());
     if (next == preview::PlayState::stopped)
     {
-        playState = next;
+        setPlayState (next);
         playButton.setEnabled (readerSource != nullptr);
-        if (isDeviceRunning())
+        if (isAudioDeviceOpen())
             transport.setPosition (0.0);
+        deviceManager.closeAudioDevice();
     }
     else if (playState != preview::PlayState::playing)
     {
-        playState = next;
+        setPlayState (next);
         playButton.setEnabled (true);
+    }
+}
+
+void SamplePreviewComponent::setPlayState (preview::PlayState state)
+{
+    playState = state;
+
+    // The play position moves only while a sample plays (or is about to): the timer that draws it
+    // runs only then, and one last paint shows it back at the start.
+    if (state == preview::PlayState::stopped)
+    {
+        stopTimer();
+        repaint();
+    }
+    else if (! isTimerRunning())
+    {
+        startTimer (playPositionMilliseconds);
     }
 }
 

@@ -19,7 +19,8 @@ namespace ui
 // and a play button (space bar) that plays it through the computer's audio output at the sample's
 // speed and level. It follows the current sample and reloads whenever the selection or any sample
 // changes. Without an audio output device it shows the waveform, a playing time of 0.00s and
-// plays nothing.
+// plays nothing. While nothing plays, nothing runs for it: the audio device is closed (it is opened
+// when a sample starts) and the play position's timer stands still.
 //
 // Threads: the audio callbacks run on the audio device's thread and touch only the transport,
 // which locks itself; everything else runs on the message thread.
@@ -48,10 +49,14 @@ public:
     bool hasWaveform() const { return thumbnail.getNumChannels() > 0; }
     float getGain() const { return transport.getGain(); }
     juce::Button& getPlayButton() noexcept { return playButton; }
+    bool isFollowingThePlayPosition() const noexcept { return isTimerRunning(); }
+    bool isAudioDeviceOpen() const;
 
     static constexpr juce::uint32 backgroundColour = 0xff555555;
 
 private:
+    static constexpr int playPositionMilliseconds = 40;
+
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void buttonClicked (juce::Button*) override;
     void timerCallback() override { repaint(); }
@@ -61,10 +66,11 @@ private:
     // Loads the current sample when one is named; keeps what is shown otherwise.
     void loadCurrentSample();
 
+    // Takes the new play state; the play position's timer runs in every state but stopped.
+    void setPlayState (preview::PlayState state);
+
     // Stops playing and forgets the loaded sample.
     void unload();
-
-    bool isDeviceRunning() const;
 
     juce::AudioFormatManager formatManager;
     juce::AudioTransportSource transport;
@@ -75,6 +81,7 @@ private:
     preview::PlayState playState = preview::PlayState::stopped;
     juce::String caption;
     double ratio = 1.0;
+    bool hasAudioOutput = false; // an output device opened when the preview was made
     juce::ImageButton playButton { "PlayButton" };
 
     JUCE_DECLARE_NON_COPYABLE (SamplePreviewComponent)

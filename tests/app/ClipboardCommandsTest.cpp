@@ -325,13 +325,8 @@ TEST_P (ClipboardBetweenProcesses, ItemCopiedInOneInstancePastesInAnother)
 
     testsupport::ScratchFolder scratch;
     const auto log = scratch / "peer.log";
-    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     juce::ChildProcess peer;
-    ASSERT_TRUE (peer.start (juce::StringArray { "/bin/sh", "-c",
-                                                 "DISPLAY=" + xServer.getName() + " exec '" + program.getFullPathName()
-                                                     + "' --gtest_also_run_disabled_tests --gtest_filter=ClipboardPeer."
-                                                     + GetParam().peerTest + " > '" + log.getFullPathName() + "' 2>&1" },
-                             0));
+    ASSERT_TRUE (xServer.startThisTestProgram (peer, "ClipboardPeer." + juce::String (GetParam().peerTest), log));
 
     auto clipboard = X11Clipboard::open (platform::Clock::getSystemClock(), X11Clipboard::defaultResponseMilliseconds, xServer.getName());
     ASSERT_NE (clipboard, nullptr);

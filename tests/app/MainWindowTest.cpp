@@ -193,6 +193,32 @@ TEST_F (MainWindow, TheCloseButtonAsksBeforeItQuitsAndNeverWhileADialogIsOpen)
     EXPECT_EQ (quitter.quits, 1);
 }
 
+TEST_F (MainWindow, TheTooltipWindowIsThereOnlyWhileThePointerMovesOverTheWindow)
+{
+    auto& window = openWindow();
+    auto* tooltips = x58064_ui::TooltipWindowManager::getInstance();
+    // The display's own pointer may have entered the new window: from rest, then.
+    tooltips->pointerRested();
+    EXPECT_EQ (tooltips->getTooltipWindow(), nullptr);
+
+    auto movePointer = [&window, time = juce::Time::currentTimeMillis()] (juce::Point<int> inContent) mutable {
+        auto& peer = *window.getPeer();
+        const auto at = peer.globalToLocal (window.getMainComponent().localPointToGlobal (inContent).toFloat());
+        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation, time += 20);
+    };
+    movePointer ({ 400, 300 });
+    EXPECT_NE (tooltips->getTooltipWindow(), nullptr);
+
+    tooltips->pointerRested();
+    EXPECT_EQ (tooltips->getTooltipWindow(), nullptr);
+
+    movePointer ({ 410, 300 });
+    EXPECT_NE (tooltips->getTooltipWindow(), nullptr);
+    windows().deleteMainWindow();
+    EXPECT_EQ (tooltips->getTooltipWindow(), nullptr);
+}
+
 // Drops reach the shell as the page in front takes them.
 struct RecordingShell final : ui::MainWindowShell
 {

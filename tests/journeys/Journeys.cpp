@@ -1,6 +1,7 @@
 // The user's journeys through the whole program, each with what the user would look at on the
 // way. Every journey starts with the program's first start against the emulated instrument.
 #include "journeys/Journeys.h"
+#include "journeys/ProcessUsage.h"
 
 #include "app/ApplicationMenuCommandId.h"
 #include "app/CommandTable.h"
@@ -11,6 +12,7 @@
 #include "data/ProgramData.h"
 #include "file/ContainerFiles.h"
 #include "ui/MidiCommunicationDialog.h"
+#include "ui/ModalDialogState.h"
 #include "ui/lists/ListCellLabel.h"
 #include "ui/presets/PresetListComponent.h"
 #include "ui/presets/PresetWindow.h"
@@ -19,6 +21,9 @@
 
 #include <atomic>
 #include <cmath>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace journeys
 {
@@ -579,6 +584,71 @@ void aLibraryThatFillsTheMemoryShowsAFullBar (JourneyDriver& driver, JourneyWorl
     });
     driver.screenshot ("memory-full");
 }
+
+// A logout's SIGTERM with unsaved changes asks as the close button does: Cancel keeps the program
+// with the change; then Ctrl-C in the terminal (SIGINT) asks too, and No ends it without saving.
+void signalAsksFirst (JourneyDriver& driver, JourneyWorld& world)
+{
+    startAndReceive (driver);
+    renamePattern (driver, 0, "Unsaved Work");
+
+    driver.log ("SIGTERM");
+    ::kill (::getpid(), SIGTERM);
+    driver.waitUntil ("the question about the changes", [] {
+        return isDialogOpen() && buttonLabelled ("Yes") != nullptr && buttonLabelled ("No") != nullptr && buttonLabelled ("Cancel") != nullptr;
+    });
+    driver.screenshot ("question");
+    driver.click ("Cancel", [] { return JourneyDriver::centreOf (buttonLabelled ("Cancel")); });
+    // Until the question has ended for the program too, another request to quit is refused.
+    driver.waitUntil ("the program runs on with the change", [] {
+        return ! isDialogOpen() && ! ui::ModalDialogState::getInstance()->isModal() && mainWindow() != nullptr
+               && mainWindow()->isShowing() && patternShows (0, "Unsaved Work");
+    });
+
+    driver.log ("SIGINT");
+    ::kill (::getpid(), SIGINT);
+    driver.waitUntil ("the question again", [] { return isDialogOpen() && buttonLabelled ("No") != nullptr; });
+    driver.click ("No", [] { return JourneyDriver::centreOf (buttonLabelled ("No")); });
+    driver.waitUntilTheProgramQuits ("the program ends");
+    if (world.choosers.getNumChoosersShown() != 0 || world.scratch.getNumberOfChildFiles (juce::File::findFilesAndDirectories) != 0)
+        throw JourneyFailure ("the program saved the library on the way out");
+}
+
+// Not a test of its own (scripts/measure-idle runs it): the program left alone with a full library
+// on the screen, the samples page in front and a sample in the preview, logs the processor time
+// and the wake-ups it takes in ten seconds.
+void idleWithAFullLibrary (JourneyDriver& driver, JourneyWorld& world)
+{
+    startAndReceive (driver);
+    for (int i = 0; i < 16; ++i)
+    {
+        x58064_data::ProgramData program;
+        program.initialize();
+        program.setName ("Idle Pattern " + juce::String (i + 1));
+        world.instrument.setProgram (i, testsupport::Bytes (program.block.begin(), program.block.end()));
+    }
+    for (int i = 0; i < 200; ++i)
+        world.instrument.setSample (i, "Idle Sample " + juce::String (i), sineWave (2000 + 10 * i, 5.0 + i));
+
+    driver.press (keyOf (midiReceiveLibrary));
+    driver.waitUntil ("the full library arrived", [] {
+        return ! isDialogOpen() && library().getSampleData (199).information.getName() == "Idle Sample 199"
+               && library().getProgramData (15).information.name == "Idle Pattern 16";
+    });
+    showPage (driver, 1);
+    driver.click ("sample 000", [] { return rowOf (sampleListBox(), 0); });
+    driver.waitUntil ("the preview draws sample 000", [] {
+        auto& preview = mainComponent().getSamplesPage().getListPane().getPreview();
+        return preview.hasWaveform() && preview.getCaption().startsWith ("Idle Sample 0");
+    });
+    driver.screenshot ("idle");
+
+    constexpr double seconds = 10.0;
+    const auto before = ProcessUsage::now();
+    juce::Thread::sleep ((int) (seconds * 1000));
+    for (const auto& line : ProcessUsage::now().describeSince (before, seconds))
+        driver.log (line);
+}
 } // namespace
 
 void ChooserAnswers::answerNextChooser (const juce::File& file)
@@ -624,6 +694,8 @@ const std::map<juce::String, Journey>& allJourneys()
         { "import-wav", importAWavIntoASample },
         { "receive-library-cancelled", receiveLibraryCancelledHalfWay },
         { "memory-full", aLibraryThatFillsTheMemoryShowsAFullBar },
+        { "idle", idleWithAFullLibrary },
+        { "signal-asks-first", signalAsksFirst },
     };
     return journeys;
 }

@@ -427,7 +427,12 @@ void EmulatedInstrument::run()
             --sending;
             continue;
         }
-        scheduleChanged.wait_for (guard, std::chrono::milliseconds (1));
+        // With nothing scheduled only a new reply or the end can wake it; a reply waiting for its
+        // time is looked at every millisecond (the clock may be one that tests move on).
+        if (scheduled.empty())
+            scheduleChanged.wait (guard);
+        else
+            scheduleChanged.wait_for (guard, std::chrono::milliseconds (1));
     }
 }
 

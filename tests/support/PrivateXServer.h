@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ThisTestProgram.h"
+
 #include <juce_core/juce_core.h>
 
 #include <signal.h>
@@ -41,6 +43,14 @@ public:
 
     // The display name, such as ":5"; empty when the server did not start.
     const juce::String& getName() const { return name; }
+
+    // Starts this test program again on this server (see testsupport::startThisTestProgram).
+    bool startThisTestProgram (juce::ChildProcess& process, const juce::String& filter, const juce::File& log,
+                               juce::StringPairArray environment = {}) const
+    {
+        environment.set ("DISPLAY", name);
+        return testsupport::startThisTestProgram (process, filter, log, environment);
+    }
 
 private:
     juce::String readLine()

@@ -5,7 +5,9 @@
 #include "data/SampleData.h"
 
 #include "support/MessagePump.h"
+#include "support/ScratchFolder.h"
 #include "support/SharedState.h"
+#include "support/ThisTestProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,71 @@ TEST_F (SamplePreviewTest, FollowsTheCurrentSampleAndItsChanges)
     data::SampleDataChangeBroadcaster::getInstance()->notifyChange();
     testsupport::pumpMessages();
     EXPECT_EQ (preview.getCaption(), "Snare 2 (0.00s)");
+}
+
+TEST_F (SamplePreviewTest, ThePlayPositionIsRedrawnOnlyWhileASamplePlays)
+{
+    ui::SamplePreviewComponent preview;
+    preview.setSize (700, 60);
+    EXPECT_FALSE (preview.isFollowingThePlayPosition());
+    preview.loadSample (sampleOf (31250, 65535, 16384, "Kick"));
+    EXPECT_FALSE (preview.isFollowingThePlayPosition());
+
+    // Played (without an audio device the transport still says it plays, and never ends).
+    preview.getPlayButton().triggerClick();
+    for (int i = 0; i < 100 && preview.getPlayState() != ui::preview::PlayState::playing; ++i)
+        testsupport::pumpMessages (10);
+    ASSERT_EQ (preview.getPlayState(), ui::preview::PlayState::playing);
+    EXPECT_TRUE (preview.isFollowingThePlayPosition());
+
+    // Another sample stops it.
+    preview.loadSample (sampleOf (100, 65535, 16384, "Snare"));
+    for (int i = 0; i < 100 && preview.getPlayState() != ui::preview::PlayState::stopped; ++i)
+        testsupport::pumpMessages (10);
+    ASSERT_EQ (preview.getPlayState(), ui::preview::PlayState::stopped);
+    EXPECT_FALSE (preview.isFollowingThePlayPosition());
+}
+
+// With an audio output (ALSA's null device, which takes the sound as fast as it comes), the
+// device is open only while a sample plays: an open device keeps its thread writing silence. In a
+// copy of this test program whose ALSA configuration names that device as the default.
+TEST_F (SamplePreviewTest, TheAudioDeviceIsOpenOnlyWhileASamplePlays)
+{
+    testsupport::ScratchFolder home;
+    ASSERT_TRUE ((home / ".asoundrc").replaceWithText ("pcm.!default {\n  type null\n}\n"));
+    const auto log = home / "preview.log";
+    juce::StringPairArray environment;
+    environment.set ("HOME", home.get().getFullPathName());
+    juce::ChildProcess withDevice;
+    ASSERT_TRUE (testsupport::startThisTestProgram (withDevice, "SamplePreviewTest.DISABLED_WithAnAudioOutput", log, environment));
+    EXPECT_TRUE (withDevice.waitForProcessToFinish (120000));
+    const auto output = log.loadFileAsString();
+    if (output.contains ("[  SKIPPED ]"))
+        GTEST_SKIP() << "no ALSA null device here";
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+}
+
+TEST_F (SamplePreviewTest, DISABLED_WithAnAudioOutput)
+{
+    ui::SamplePreviewComponent preview;
+    preview.loadSample (sampleOf (3125, 65535, 16384, "Kick"));
+    if (preview.getCaption() == "Kick (0.00s)")
+        GTEST_SKIP() << "no audio output";
+    EXPECT_EQ (preview.getCaption(), "Kick (0.10s)");
+    EXPECT_FALSE (preview.isAudioDeviceOpen());
+
+    // The click opens the device and starts the transport at once.
+    bool openWhilePlaying = false;
+    preview.getPlayButton().onClick = [&] { openWhilePlaying = preview.isAudioDeviceOpen(); };
+    preview.getPlayButton().triggerClick();
+    for (int i = 0; i < 1000 && preview.getPlayState() == ui::preview::PlayState::stopped; ++i)
+        testsupport::pumpMessages (5);
+    EXPECT_TRUE (openWhilePlaying);
+
+    for (int i = 0; i < 1000 && preview.getPlayState() != ui::preview::PlayState::stopped; ++i)
+        testsupport::pumpMessages (5);
+    ASSERT_EQ (preview.getPlayState(), ui::preview::PlayState::stopped); // played to the end
+    EXPECT_FALSE (preview.isAudioDeviceOpen());
 }
 
 TEST_F (SamplePreviewTest, SpaceBarIsThePlayButtonsShortcut)

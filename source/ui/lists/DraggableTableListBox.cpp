@@ -5,7 +5,6 @@ namespace ui
 DraggableTableListBox::DraggableTableListBox (juce::TableListBoxModel& model, DraggableTableListBoxListener& dropListener)
     : juce::TableListBox ({}, &model), listener (dropListener)
 {
-    startTimer (100);
 }
 
 DraggableTableListBox::~DraggableTableListBox()
@@ -61,6 +60,8 @@ bool DraggableTableListBox::isInterestedInDragSource (const SourceDetails& detai
 void DraggableTableListBox::itemDragEnter (const SourceDetails& details)
 {
     dragOver = true;
+    ctrlWasDown = juce::ModifierKeys::currentModifiers.isCtrlDown();
+    startTimer (autoScrollMilliseconds);
     follow (details.localPosition);
 }
 
@@ -90,6 +91,7 @@ void DraggableTableListBox::follow (juce::Point<int> pointer)
 
 void DraggableTableListBox::reset()
 {
+    stopTimer();
     dragOver = false;
     position = {};
     scrollSpeed = 0.0;

@@ -19,8 +19,8 @@ public:
 
 // A table list box that accepts drops and remembers where an accepted drag hovers: the insert
 // position between rows and the row under the pointer. While such a drag hovers near the top or
-// bottom edge, the list scrolls itself. It draws no drop feedback; its owner reads the state when
-// it paints the rows. Message thread only.
+// bottom edge, the list scrolls itself; its timer runs only while a drag hovers. It draws no drop
+// feedback; its owner reads the state when it paints the rows. Message thread only.
 class DraggableTableListBox final : public juce::TableListBox,
                                     public juce::DragAndDropTarget,
                                     private juce::Timer
@@ -32,11 +32,12 @@ public:
     int getHoverRow() const noexcept { return position.hoverRow; }
     int getInsertIndex() const noexcept { return position.insertIndex; }
     bool isDragOver() const noexcept { return dragOver; }
+    bool isFollowingADrag() const noexcept { return isTimerRunning(); }
 
     // The drag geometry of the list as it stands.
     draghover::Geometry getDragGeometry();
 
-    // One auto-scroll step, as the timer takes it every 100 ms.
+    // One auto-scroll step, as the timer takes it every 100 ms while a drag hovers.
     void autoScrollStep();
 
     bool isInterestedInDragSource (const SourceDetails& details) override;
@@ -46,6 +47,8 @@ public:
     void itemDropped (const SourceDetails& details) override;
 
 private:
+    static constexpr int autoScrollMilliseconds = 100;
+
     void timerCallback() override;
     void follow (juce::Point<int> pointer);
     void reset();

@@ -208,6 +208,7 @@ TEST_F (ListComponentsTest, AHoverNearTheBottomEdgeScrollsTheList)
     Pointer pointer (page.list);
     auto* viewport = page.list.getListBox().getViewport();
     ASSERT_EQ (viewport->getViewPositionY(), 0);
+    EXPECT_FALSE (page.list.getListBox().isFollowingADrag()); // no timer while no drag hovers
 
     // Waits for the timer to move the rows, a few seconds at most.
     const auto pumpUntil = [] (auto condition) {
@@ -234,8 +235,11 @@ TEST_F (ListComponentsTest, AHoverNearTheBottomEdgeScrollsTheList)
     pumpMessages (300);
     EXPECT_EQ (viewport->getViewPositionY(), 0);
 
+    EXPECT_TRUE (page.list.getListBox().isFollowingADrag());
+
     pointer.release ({ nameX, 30 });
     pumpMessages();
+    EXPECT_FALSE (page.list.getListBox().isFollowingADrag());
 }
 
 TEST_F (ListComponentsTest, AClickOnARowOfTheSelectionSelectsItAlone)
