@@ -9,6 +9,7 @@
 // removed at the end. --journey also runs that user journey through the program's windows (see
 // Journeys.cpp) and makes the exit code 0 when it came true, 1 when not.
 #include "app/LibrarianApplication.h"
+#include "app/QuitRule.h"
 #include "file/FactoryPresetArchive.h"
 #include "journeys/Journeys.h"
 #include "platform/midi/MidiEnvironment.h"
@@ -56,7 +57,7 @@ public:
         }
 
         // Ends the program unless the journey did (a quit without questions: the journey is over).
-        juce::MessageManager::callAsync ([] { juce::JUCEApplicationBase::quit(); });
+        juce::MessageManager::callAsync ([] { x58064_application::ApplicationQuitter::getCurrent().quit(); });
     }
 
     bool hasPassed() const noexcept { return passed; }
