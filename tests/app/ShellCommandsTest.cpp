@@ -4,6 +4,8 @@
 #include "application/DebugModeModel.h"
 #include "data/actions/LibraryActions.h"
 #include "midi/MidiCommunicationManager.h"
+#include "midi/MidiDeviceManager.h"
+#include "support/MidiTestSupport.h"
 #include "support/DialogTestHost.h"
 #include "ui/AlertDialog.h"
 
@@ -155,6 +157,34 @@ TEST_F (ShellCommands, QuitEndsTheApplicationOnlyWhenNothingHoldsItBack)
 
     EXPECT_TRUE (perform (fileExit));
     EXPECT_EQ (quitter.quits, 1);
+}
+
+TEST_F (ShellCommands, AQuitWhileTheInstrumentSearchRunsSaysWhyAndAsksNothing)
+{
+    // A search that has not reported its end: the message thread is not pumped here.
+    platform::midi::VirtualMidiBus bus;
+    miditest::TestClock clock;
+    platform::midi::MidiEnvironment environment { bus, bus, clock };
+    midi::MidiDeviceManager search { environment };
+    search.startScan();
+    ASSERT_FALSE (midi::MidiDeviceManager::isScanIdle());
+
+    library().getProgramData (6).setName ("Unsaved");
+    undoManager().performTransaction ("LoadProgram", std::make_unique<x58064_action::InitializeSampleDataAction> (0));
+    // The alert's OK, or Cancel where a question is asked.
+    juce::String message;
+    ScriptedDialogRunner runner ([&message] (juce::Component& content) {
+        auto& alert = dynamic_cast<AlertDialogComponent&> (content);
+        message = alert.getMessageEditor().getText();
+        testsupport::click (alert.getButton (alert.getButton (2).isVisible() ? 2 : 0));
+    });
+
+    EXPECT_FALSE (perform (fileExit));
+    EXPECT_EQ (runner.runs, 1) << "one alert, no question about the changes";
+    EXPECT_EQ (runner.lastTitle, "Quit");
+    EXPECT_EQ (message, "The program is searching for the instrument. Quit again when the search has finished.");
+    EXPECT_EQ (quitter.quits, 0);
+    EXPECT_TRUE (isEdited());
 }
 
 TEST_F (ShellCommands, CutCopyPasteAndClearGoToTheClipboardCommandsOfThePage)

@@ -89,7 +89,7 @@ TEST (StringTables, HoldTheSameKeysInTheSameOrder)
 {
     const auto en = load (english).getEntries();
     const auto ja = load (japanese).getEntries();
-    ASSERT_EQ (en.size(), 188u);
+    ASSERT_EQ (en.size(), 190u);
     ASSERT_EQ (ja.size(), en.size());
 
     for (size_t i = 0; i < en.size(); ++i)

@@ -13,6 +13,7 @@
 // hand); --free-blocks fills the instrument's sample memory with samples until only that many
 // blocks are free (0: exactly full).
 #include "app/LibrarianApplication.h"
+#include "app/QuitRule.h"
 #include "file/FactoryPresetArchive.h"
 #include "journeys/Journeys.h"
 #include "platform/midi/MidiEnvironment.h"
@@ -63,7 +64,7 @@ public:
         }
 
         // Ends the program unless the journey did (a quit without questions: the journey is over).
-        juce::MessageManager::callAsync ([] { juce::JUCEApplicationBase::quit(); });
+        juce::MessageManager::callAsync ([] { x58064_application::ApplicationQuitter::getCurrent().quit(); });
     }
 
     bool hasPassed() const noexcept { return passed; }

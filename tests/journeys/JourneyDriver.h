@@ -31,13 +31,9 @@ struct ProgramQuit : JourneyFailure
 // too, so a journey answers them as a user does.
 //
 // Input reaches the message thread the way the X server's events do: from a file descriptor that
-// the event loop watches, never from inside a posted message. A posted message is run by the
-// framework's loop that empties the message queue. When it runs a dialog's nested loop and the
-// answer quits, that loop takes the quit message right after it, while the main loop is told that
-// nothing was dispatched (the nested loop reused the framework's list of what it called), so the
-// main loop sleeps on with nothing left to wake it and the program never ends. From a descriptor of
-// its own the input returns to the main loop first, and the quit message wakes it as it does in
-// the program the user runs.
+// the event loop watches, never from inside a posted message, so that a dialog an input opens runs
+// its nested loop where it runs for a user's click or key. (What the framework itself delivers in a
+// posted message, a menu's command or a file drop, runs its dialogs there, as it does for a user.)
 //
 // Threads: every public function is called from the journey's thread and blocks until the message
 // thread has done the work (the input functions: until it has taken the input); `onMessageThread`

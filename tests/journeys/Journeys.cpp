@@ -649,6 +649,35 @@ void idleWithAFullLibrary (JourneyDriver& driver, JourneyWorld& world)
     for (const auto& line : ProcessUsage::now().describeSince (before, seconds))
         driver.log (line);
 }
+
+// A menu bar's menu or a menu's item, by its text (message thread): the components that stand for
+// them give it to assistive technology.
+juce::Component* menuEntry (juce::Component* menus, const juce::String& text)
+{
+    return findChild<juce::Component> (menus, [&text] (juce::Component& entry) {
+        auto* handler = entry.getAccessibilityHandler();
+        return entry.isShowing() && handler != nullptr && handler->getTitle() == text;
+    });
+}
+
+// Quit from the File menu after the modal questions of a WAV drop: the menu's command and the
+// question about the changes run inside the framework's message queue, and the program still ends
+// when the user answers No.
+void quitFromTheFileMenuAfterAnImport (JourneyDriver& driver, JourneyWorld& world)
+{
+    importAWavIntoASample (driver, world);
+
+    driver.click ("the File menu", [] { return JourneyDriver::centreOf (menuEntry (mainWindow()->getMenuBarComponent(), "File")); });
+    driver.waitUntil ("the File menu shows Quit", [] { return isDialogOpen() && menuEntry (windowInFront(), "Quit") != nullptr; });
+    // Quit, the last item, chosen with the menu's keys: a click on an item counts only once the
+    // menu has been open for a quarter of a second, which a journey would have to wait out.
+    driver.press (juce::KeyPress (juce::KeyPress::upKey));
+    driver.press (juce::KeyPress (juce::KeyPress::returnKey));
+    driver.waitUntil ("the question about the changes", [] { return isDialogOpen() && buttonLabelled ("No") != nullptr; });
+    driver.screenshot ("question");
+    driver.click ("No", [] { return JourneyDriver::centreOf (buttonLabelled ("No")); });
+    driver.waitUntilTheProgramQuits ("the program ends");
+}
 } // namespace
 
 void ChooserAnswers::answerNextChooser (const juce::File& file)
@@ -696,6 +725,7 @@ const std::map<juce::String, Journey>& allJourneys()
         { "memory-full", aLibraryThatFillsTheMemoryShowsAFullBar },
         { "idle", idleWithAFullLibrary },
         { "signal-asks-first", signalAsksFirst },
+        { "menu-quit-after-import", quitFromTheFileMenuAfterAnImport },
     };
     return journeys;
 }
