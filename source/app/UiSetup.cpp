@@ -71,7 +71,12 @@ void chooseUiFont (const juce::StringArray& installedFamilies, const juce::Strin
                    juce::LookAndFeel& defaultLookAndFeel)
 {
     auto* languageModel = CurrentLanguageModel::getInstance();
-    const auto typeface = chooseTypeface (installedFamilies, japaneseFace, languageModel->getLanguage());
+    auto typeface = chooseTypeface (installedFamilies, japaneseFace, languageModel->getLanguage());
+
+    // The framework's name for its default face names no family: as the look-and-feel's default
+    // face it would draw nothing at all. The family it stands for instead.
+    if (typeface == juce::Font::getDefaultSansSerifFontName())
+        typeface = juce::Font::getDefaultTypefaceForFont (juce::Font (typeface, 16.0f, juce::Font::plain))->getName();
 
     ui::FontLibrary::getInstance()->setTypefaceName (typeface);
     languageModel->setTypefaceName (typeface);

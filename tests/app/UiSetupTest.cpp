@@ -96,6 +96,20 @@ TEST_F (UiSetupTest, TheChosenTypefaceGoesToTheFontLibraryTheLanguageModelAndThe
     EXPECT_EQ (juce::Font::getFallbackFontName(), "IPAPGothic");
 }
 
+// Without a Japanese face the Japanese interface still draws its Latin texts.
+TEST_F (UiSetupTest, WithoutAJapaneseFaceTheFrameworksDefaultFamilyIsTaken)
+{
+    testsupport::ScopedUiLanguage japanese (UiLanguage::japanese);
+    app::chooseUiLanguage();
+    juce::LookAndFeel_V4 lookAndFeel;
+    app::chooseUiFont (juce::Font::findAllTypefaceNames(), "", lookAndFeel);
+
+    const auto typeface = ui::FontLibrary::getInstance()->getTypefaceName();
+    EXPECT_TRUE (juce::Font::findAllTypefaceNames().contains (typeface)) << typeface;
+    EXPECT_EQ (lookAndFeel.getTypefaceForFont (juce::Font (16.0f))->getName(), typeface);
+    EXPECT_TRUE (drawsText (juce::Font (typeface, 16.0f, juce::Font::plain), "OK"));
+}
+
 TEST_F (UiSetupTest, TheFontTableHoldsEveryKeyInTheTypefaceAtItsHeight)
 {
     juce::LookAndFeel_V4 lookAndFeel;
