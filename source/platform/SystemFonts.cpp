@@ -51,29 +51,32 @@ SystemFontFace describe (const FcPattern& font)
 
 std::vector<SystemFontFace> findFacesForJapaneseSansSerif (const juce::File& configurationFile)
 {
-    // The system's configuration (nullptr) unless a file is given.
-    std::unique_ptr<FcConfig, ConfigDeleter> ownConfig;
-    if (configurationFile != juce::File())
+    // A configuration of our own, read afresh and released afterwards: fontconfig's shared one
+    // would stay for the life of the process.
+    std::unique_ptr<FcConfig, ConfigDeleter> config;
+    if (configurationFile == juce::File())
     {
-        ownConfig.reset (FcConfigCreate());
-        if (ownConfig == nullptr
-            || ! FcConfigParseAndLoad (ownConfig.get(), reinterpret_cast<const FcChar8*> (configurationFile.getFullPathName().toRawUTF8()), FcTrue)
-            || ! FcConfigBuildFonts (ownConfig.get()))
-            return {};
+        config.reset (FcInitLoadConfigAndFonts());
     }
-    else if (! FcInit())
+    else
     {
+        config.reset (FcConfigCreate());
+        if (config != nullptr
+            && (! FcConfigParseAndLoad (config.get(), reinterpret_cast<const FcChar8*> (configurationFile.getFullPathName().toRawUTF8()), FcTrue)
+                || ! FcConfigBuildFonts (config.get())))
+            config.reset();
+    }
+    if (config == nullptr)
         return {};
-    }
 
     std::unique_ptr<FcPattern, PatternDeleter> pattern (
         FcNameParse (reinterpret_cast<const FcChar8*> ("sans-serif:lang=ja:spacing=proportional")));
-    if (pattern == nullptr || ! FcConfigSubstitute (ownConfig.get(), pattern.get(), FcMatchPattern))
+    if (pattern == nullptr || ! FcConfigSubstitute (config.get(), pattern.get(), FcMatchPattern))
         return {};
     FcDefaultSubstitute (pattern.get());
 
     FcResult result = FcResultNoMatch;
-    std::unique_ptr<FcFontSet, FontSetDeleter> sorted (FcFontSort (ownConfig.get(), pattern.get(), FcFalse, nullptr, &result));
+    std::unique_ptr<FcFontSet, FontSetDeleter> sorted (FcFontSort (config.get(), pattern.get(), FcFalse, nullptr, &result));
     if (sorted == nullptr)
         return {};
 

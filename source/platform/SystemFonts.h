@@ -19,8 +19,8 @@ struct SystemFontFace
 
 /** Every face fontconfig knows, best first for proportional sans-serif Japanese text: the order
     in which `fc-match -s 'sans-serif:lang=ja:spacing=proportional'` lists them. The system's own
-    configuration, or the configuration file given (tests use one that names a few folders).
-    Empty when fontconfig cannot be read.
+    configuration (read afresh), or the configuration file given (tests use one that names a
+    few folders). Empty when fontconfig cannot be read.
 */
 std::vector<SystemFontFace> findFacesForJapaneseSansSerif (const juce::File& configurationFile = {});
 } // namespace platform

@@ -10,24 +10,27 @@ namespace
 {
 using platform::SystemFontFace;
 
-SystemFontFace face (juce::StringArray families, const char* file, bool coversJapanese, bool proportional)
+SystemFontFace face (std::initializer_list<const char*> families, const char* file, bool coversJapanese, bool proportional)
 {
-    return { std::move (families), juce::File (file), coversJapanese, proportional };
+    SystemFontFace made { {}, juce::File (file), coversJapanese, proportional };
+    for (const auto* family : families)
+        made.families.add (juce::String::fromUTF8 (family));
+    return made;
 }
-
-// The faces of a Debian desktop, in the order fontconfig gives them for proportional sans-serif
-// Japanese: its rules put the dual-width IPA face and the Latin faces first.
-const SystemFontFace ipaGothic = face ({ "IPAGothic", "IPAゴシック" }, "/f/ipag.ttf", true, false);
-const SystemFontFace dejaVu = face ({ "DejaVu Sans" }, "/f/DejaVuSans.ttf", false, true);
-const SystemFontFace notoRegular = face ({ "Noto Sans CJK JP" }, "/f/NotoSansCJK-Regular.ttc", true, true);
-const SystemFontFace notoBold = face ({ "Noto Sans CJK JP" }, "/f/NotoSansCJK-Bold.ttc", true, true);
-const SystemFontFace notoKorean = face ({ "Noto Sans CJK KR" }, "/f/NotoSansCJK-Regular.ttc", true, true);
-const SystemFontFace ipaPGothic = face ({ "IPAPGothic", "IPA Pゴシック" }, "/f/ipagp.ttf", true, true);
-const SystemFontFace meiryoUi = face ({ "Meiryo UI", "メイリオ UI" }, "/f/meiryo.ttc", true, true);
-const SystemFontFace unlistedTtf = face ({ "Hidden Gothic" }, "/elsewhere/hidden.ttf", true, true);
 
 TEST (JapaneseTypeface, TheFirstProportionalFaceThatCoversJapaneseAndThatTheFrameworkCanUse)
 {
+    // The faces of a Debian desktop, in the order fontconfig gives them for proportional sans-serif
+    // Japanese: its rules put the dual-width IPA face and the Latin faces first.
+    const auto ipaGothic = face ({ "IPAGothic", "IPAゴシック" }, "/f/ipag.ttf", true, false);
+    const auto dejaVu = face ({ "DejaVu Sans" }, "/f/DejaVuSans.ttf", false, true);
+    const auto notoRegular = face ({ "Noto Sans CJK JP" }, "/f/NotoSansCJK-Regular.ttc", true, true);
+    const auto notoBold = face ({ "Noto Sans CJK JP" }, "/f/NotoSansCJK-Bold.ttc", true, true);
+    const auto notoKorean = face ({ "Noto Sans CJK KR" }, "/f/NotoSansCJK-Regular.ttc", true, true);
+    const auto ipaPGothic = face ({ "IPAPGothic", "IPA Pゴシック" }, "/f/ipagp.ttf", true, true);
+    const auto meiryoUi = face ({ "Meiryo UI", "メイリオ UI" }, "/f/meiryo.ttc", true, true);
+    const auto unlistedTtf = face ({ "Hidden Gothic" }, "/elsewhere/hidden.ttf", true, true);
+
     const juce::StringArray listed { "DejaVu Sans", "IPAGothic", "IPAPGothic" };
     const std::vector<SystemFontFace> desktop { ipaGothic, dejaVu, unlistedTtf, notoRegular, notoBold, notoKorean, ipaPGothic };
 
