@@ -26,7 +26,6 @@
 #include "midi/MidiCommunicationManager.h"
 #include "ui/MidiCommunicationDialog.h"
 #include "ui/ModalDialogState.h"
-#include "ui/lists/logic/DesktopDragFiles.h"
 #include "ui/presets/PresetWindow.h"
 
 namespace x58064_application
@@ -223,9 +222,6 @@ void shutDownApplication()
     // A fading image of a drop that just ended is a window of its own; it must go while the display
     // is still open, not when the framework deletes the desktop after it.
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
-
-    // The files offered to the desktop by drags out of the lists live only as long as the program.
-    ui::desktopdrag::removeAllFolders();
 
     if (auto* windows = x58064_ui::MainWindowManager::getInstanceWithoutCreating())
         windows->deleteMainWindow();

@@ -4,6 +4,7 @@
 #include "application/CurrentLanguageModel.h"
 #include "application/DebugModeModel.h"
 #include "ui/FontLibrary.h"
+#include "ui/JapaneseTypeface.h"
 
 #include <filesystem>
 #include <system_error>
@@ -12,21 +13,6 @@ namespace x58064_application
 {
 namespace
 {
-// In order of preference. The Japanese families are those Debian installs as .ttf or .otf. The
-// proportional IPA face comes after the fixed-width one: the framework spaces its Latin letters
-// badly at small sizes.
-const char* const japaneseFamilies[] = { "IPAGothic", "IPAexGothic", "IPAPGothic", "TakaoGothic",
-                                         "VL Gothic", "Noto Sans JP", "Droid Sans Fallback" };
-
-template <size_t count>
-juce::String firstInstalled (const juce::StringArray& installed, const char* const (&wanted)[count])
-{
-    for (const char* family : wanted)
-        if (installed.contains (family))
-            return family;
-    return {};
-}
-
 struct FontTableEntry
 {
     const char* key;
@@ -72,37 +58,39 @@ void chooseUiLanguage()
         model->setLanguage (application::UiLanguage::japanese);
 }
 
-juce::String chooseTypeface (const juce::StringArray& installedFamilies, application::UiLanguage language)
+juce::String chooseTypeface (const juce::StringArray& installedFamilies, const juce::String& japaneseFace,
+                             application::UiLanguage language)
 {
     if (language != application::UiLanguage::japanese)
         return ui::chooseLatinTypeface (installedFamilies);
 
-    const auto wanted = firstInstalled (installedFamilies, japaneseFamilies);
-    return wanted.isNotEmpty() ? wanted : juce::Font::getDefaultSansSerifFontName();
+    return japaneseFace.isNotEmpty() ? japaneseFace : juce::Font::getDefaultSansSerifFontName();
 }
 
-juce::String chooseFallbackTypeface (const juce::StringArray& installedFamilies)
-{
-    return firstInstalled (installedFamilies, japaneseFamilies);
-}
-
-void chooseUiFont (const juce::StringArray& installedFamilies, juce::LookAndFeel& defaultLookAndFeel)
+void chooseUiFont (const juce::StringArray& installedFamilies, const juce::String& japaneseFace,
+                   juce::LookAndFeel& defaultLookAndFeel)
 {
     auto* languageModel = CurrentLanguageModel::getInstance();
-    const auto typeface = chooseTypeface (installedFamilies, languageModel->getLanguage());
+    auto typeface = chooseTypeface (installedFamilies, japaneseFace, languageModel->getLanguage());
+
+    // The framework's name for its default face names no family: as the look-and-feel's default
+    // face it would draw nothing at all. The family it stands for instead.
+    if (typeface == juce::Font::getDefaultSansSerifFontName())
+        typeface = juce::Font::getDefaultTypefaceForFont (juce::Font (typeface, 16.0f, juce::Font::plain))->getName();
 
     ui::FontLibrary::getInstance()->setTypefaceName (typeface);
     languageModel->setTypefaceName (typeface);
     defaultLookAndFeel.setDefaultSansSerifTypefaceName (typeface);
 
-    const auto fallback = chooseFallbackTypeface (installedFamilies);
-    if (fallback.isNotEmpty())
-        juce::Font::setFallbackFontName (fallback);
+    if (japaneseFace.isNotEmpty())
+        juce::Font::setFallbackFontName (japaneseFace);
 }
 
 void chooseUiFont()
 {
-    chooseUiFont (juce::Font::findAllTypefaceNames(), juce::LookAndFeel::getDefaultLookAndFeel());
+    // The Japanese face first: finding it may show the framework more families.
+    const auto japaneseFace = ui::findJapaneseTypeface();
+    chooseUiFont (juce::Font::findAllTypefaceNames(), japaneseFace, juce::LookAndFeel::getDefaultLookAndFeel());
 }
 
 void setUpFontTable()

@@ -11,20 +11,20 @@ namespace x58064_application
 // English, or Japanese when the loaded string table's "Common_Language" text is exactly "ja".
 void chooseUiLanguage();
 
-// The typeface for the language among the installed families. Japanese needs a CJK family the
-// framework can list (it lists only .ttf, .otf, .pfb and .pcf files, so .ttc collections are not
-// among them); English takes ui::chooseLatinTypeface, a family with narrow letters. With none of
-// the wanted families installed, the framework's default sans-serif face, which always exists.
-juce::String chooseTypeface (const juce::StringArray& installedFamilies, application::UiLanguage language);
+// The typeface for the language: for Japanese the Japanese face (ui::findJapaneseTypeface); for
+// English ui::chooseLatinTypeface among the installed families, a family with narrow letters.
+// Without a Japanese face, the framework's default sans-serif face, which always exists.
+juce::String chooseTypeface (const juce::StringArray& installedFamilies, const juce::String& japaneseFace,
+                             application::UiLanguage language);
 
-// A Japanese-capable family for characters the typeface lacks (Japanese names in an English
-// interface); empty when none is installed.
-juce::String chooseFallbackTypeface (const juce::StringArray& installedFamilies);
+// Stores the typeface for the language in the font library and the language model and makes it
+// the default sans-serif face of the look-and-feel given (at start-up the framework's current
+// default). The Japanese face also draws the characters another typeface lacks (Japanese names in
+// an English interface).
+void chooseUiFont (const juce::StringArray& installedFamilies, const juce::String& japaneseFace,
+                   juce::LookAndFeel& defaultLookAndFeel);
 
-// Chooses the typeface and fallback among the installed families, stores the typeface in the font
-// library and the language model, and makes it the default sans-serif face of the look-and-feel
-// given (at start-up the framework's current default).
-void chooseUiFont (const juce::StringArray& installedFamilies, juce::LookAndFeel& defaultLookAndFeel);
+// The same with this system's fonts and the framework's current default look-and-feel.
 void chooseUiFont();
 
 // Enters every key of the font table in the user-interface typeface.

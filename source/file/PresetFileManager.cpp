@@ -8,6 +8,10 @@
 #include "file/ZipLibraryFile.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +81,29 @@ juce::String makeFileName (const juce::String& dataID, const juce::String& suffi
 }
 
 std::unique_ptr<juce::XmlElement> makeEmptyIndex() { return std::make_unique<juce::XmlElement> (indexRootTag); }
+
+juce::XmlElement* appendEntry (juce::XmlElement& index, const juce::String& dataID, const juce::String& fileName)
+{
+    auto* entry = index.createNewChildElement (presetTag);
+    data::addTextChild (*entry, dataIDTag, dataID);
+    data::addTextChild (*entry, fileTag, fileName);
+    return entry;
+}
+
+// The preset's data identifier when the bytes are a readable preset file.
+std::optional<juce::String> readDataID (const juce::MemoryBlock& bytes)
+{
+    x58064_data::PresetData preset;
+    if (PresetFileReader (preset).readFromMemory (bytes.getData(), bytes.getSize()) != file::ReadErrorNoError)
+        return std::nullopt;
+    return preset.information.dataID;
+}
+
+bool existsInFolder (const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+}
 } // namespace
 
 //==============================================================================
@@ -106,14 +133,58 @@ juce::File PresetFileManager::getIndexFile() const
 
 void PresetFileManager::loadIndex()
 {
-    index = makeEmptyIndex();
-
     juce::MemoryBlock bytes;
-    if (platform::readWholeFile (getIndexFile(), bytes, maxIndexBytes) != platform::ReadStatus::ok)
-        return;
+    if (platform::readWholeFile (getIndexFile(), bytes, maxIndexBytes) == platform::ReadStatus::ok)
+    {
+        if (auto parsed = data::parseXmlFromOutside (bytes.getData(), bytes.getSize()))
+        {
+            index = std::move (parsed);
+            return;
+        }
+    }
 
-    if (auto parsed = data::parseXmlFromOutside (bytes.getData(), bytes.getSize()))
-        index = std::move (parsed);
+    index = rebuildIndexFromFolder();
+}
+
+std::unique_ptr<juce::XmlElement> PresetFileManager::rebuildIndexFromFolder() const
+{
+    struct Found
+    {
+        juce::Time modified;
+        juce::String name, dataID;
+    };
+    std::vector<Found> found;
+
+    const auto presetFolder = getPresetDataFolder();
+    for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + installedPresetFileExtension,
+                                                         juce::File::FollowSymlinks::no))
+    {
+        // Only the files an installation writes: regular files, never a link to somewhere else.
+        if (file.isSymbolicLink() || resolveFileName (file.getFileName()) != file)
+            continue;
+
+        juce::MemoryBlock bytes;
+        if (platform::readWholeFile (file, bytes, maxPresetFileBytes) != platform::ReadStatus::ok)
+            continue;
+        if (const auto dataID = readDataID (bytes))
+            found.push_back ({ file.getLastModificationTime(), file.getFileName(), *dataID });
+    }
+
+    // Installation order as well as the files tell it: the oldest first.
+    std::sort (found.begin(), found.end(), [] (const Found& a, const Found& b)
+               { return a.modified != b.modified ? a.modified < b.modified : a.name < b.name; });
+
+    auto rebuilt = makeEmptyIndex();
+    juce::StringArray dataIDs;
+    for (const auto& preset : found)
+    {
+        // One entry for each identifier, as an installation keeps it.
+        if (dataIDs.contains (preset.dataID, true))
+            continue;
+        dataIDs.add (preset.dataID);
+        appendEntry (*rebuilt, preset.dataID, preset.name);
+    }
+    return rebuilt;
 }
 
 bool PresetFileManager::saveIndex() const
@@ -184,16 +255,19 @@ juce::String PresetFileManager::makeInstalledFileName (const juce::String& dataI
     return makeFileName (dataID, {});
 }
 
-juce::String PresetFileManager::makeUnusedFileName (const juce::String& dataID) const
+juce::String PresetFileManager::makeUnusedFileName (const juce::String& dataID, const juce::File& source) const
 {
     // Identifiers that differ only in characters a name cannot hold would share a file: the later
-    // one gets a number.
-    const auto isUsed = [this] (const juce::String& name)
+    // one gets a number. So does a name that something in the folder has which the index does not
+    // list (a damaged preset, a file put there by hand): an installation never overwrites, nor
+    // after a failure removes, what it did not write itself. The source itself is no obstacle.
+    const auto isUsed = [this, &source] (const juce::String& name)
     {
         for (const auto* entry : index->getChildIterator())
             if (textOfChild (*entry, fileTag).equalsIgnoreCase (name))
                 return true;
-        return false;
+        const auto file = folder.getChildFile (name);
+        return existsInFolder (file) && ! isSameFileOnDisk (source, file);
     };
 
     auto name = makeInstalledFileName (dataID);
@@ -210,11 +284,8 @@ bool PresetFileManager::importPresetFile (const juce::File& file)
     if (platform::readWholeFile (file, bytes, maxPresetFileBytes) != platform::ReadStatus::ok)
         return false;
 
-    x58064_data::PresetData preset;
-    if (PresetFileReader (preset).readFromMemory (bytes.getData(), bytes.getSize()) != file::ReadErrorNoError)
-        return false;
-
-    return installBytes (file, bytes, preset.information.dataID);
+    const auto dataID = readDataID (bytes);
+    return dataID.has_value() && installBytes (file, bytes, *dataID);
 }
 
 bool PresetFileManager::installBytes (const juce::File& source, const juce::MemoryBlock& bytes, const juce::String& dataID)
@@ -232,7 +303,7 @@ bool PresetFileManager::installBytes (const juce::File& source, const juce::Memo
         return replaceInFolder (target, bytes.getData(), bytes.getSize()) == platform::ReplaceStatus::replaced;
     }
 
-    const auto name = makeUnusedFileName (dataID);
+    const auto name = makeUnusedFileName (dataID, source);
     const auto target = presetFolder.getChildFile (name);
     if (target.getParentDirectory() != presetFolder)
         return false;
@@ -241,14 +312,12 @@ bool PresetFileManager::installBytes (const juce::File& source, const juce::Memo
     if (! isSource && replaceInFolder (target, bytes.getData(), bytes.getSize()) != platform::ReplaceStatus::replaced)
         return false;
 
-    auto* entry = index->createNewChildElement (presetTag);
-    data::addTextChild (*entry, dataIDTag, dataID);
-    data::addTextChild (*entry, fileTag, name);
-
+    auto* entry = appendEntry (*index, dataID, name);
     if (saveIndex())
         return true;
 
-    // The index on disk does not list it: take it back, so that memory and disk agree.
+    // The index on disk does not list it: take it back, so that memory and disk agree. The file
+    // was made by this installation (its name was free), unless it is the source itself.
     index->removeChildElement (entry, true);
     if (! isSource)
         platform::removeFile (target);

@@ -44,7 +44,10 @@ public:
     juce::File getPresetDataFolder() const;
     juce::File getIndexFile() const;
 
-    /** Reads the index file; a missing or unreadable one gives an empty index. */
+    /** Reads the index file. When there is none, or it is damaged (cut short, not well-formed, not
+        a file), the index is made anew from the preset files in the folder: each one the preset
+        reader reads is listed under its data identifier, the oldest first; damaged ones are left
+        out. Nothing is written: the index file follows with the next preset added. */
     void loadIndex();
 
     /** Writes the index safely; false when it could not be written (the old file then stays). */
@@ -60,9 +63,9 @@ public:
     bool hasPreset (const juce::String& dataID) const;
 
     /** Installs a preset file: read and checked as a preset, then copied into the folder,
-        replacing the installed preset of the same data identifier or added as a new one. False
-        when the file is not a readable preset or cannot be installed; the folder and the index
-        then stay as they were. */
+        replacing the installed preset of the same data identifier or added as a new one (under a
+        name nothing in the folder has yet). False when the file is not a readable preset or cannot
+        be installed; the folder and the index then stay as they were. */
     bool importPresetFile (const juce::File& file);
 
     /** Installs a preset file held in memory (the built-in factory presets) through a temporary
@@ -82,7 +85,8 @@ private:
     const juce::XmlElement* getEntry (int number) const;
     const juce::XmlElement* findEntry (const juce::String& dataID) const;
     juce::File resolveFileName (const juce::String& name) const;
-    juce::String makeUnusedFileName (const juce::String& dataID) const;
+    juce::String makeUnusedFileName (const juce::String& dataID, const juce::File& source) const;
+    std::unique_ptr<juce::XmlElement> rebuildIndexFromFolder() const;
     bool installBytes (const juce::File& source, const juce::MemoryBlock& bytes, const juce::String& dataID);
 
     juce::File folder;

@@ -222,13 +222,14 @@ TEST_F (ApplicationStartup, AWholeStartShowsTheMainWindowAndTheShutDownLeavesNot
     }
     ASSERT_TRUE (juce::Desktop::getInstance().getAnimator().isAnimating());
 
-    // Patterns were dragged out to the desktop: their files wait in a private folder.
+    // Patterns were dragged out to the desktop: the program that took them may still read them where
+    // they lie, after the librarian has quit.
     const auto offered = ui::desktopdrag::writeProgramFiles (x58064_data::DataCenter::getInstance()->library, { 0, 1 });
     ASSERT_EQ (offered.size(), 2);
 
     x58064_application::shutDownApplication();
-    EXPECT_FALSE (juce::File (offered[0]).getParentDirectory().exists()); // the drags' folders are gone
-    EXPECT_TRUE (ui::desktopdrag::getFolders().isEmpty());
+    EXPECT_TRUE (juce::File (offered[0]).existsAsFile());
+    EXPECT_TRUE (juce::File (offered[1]).existsAsFile());
     EXPECT_FALSE (juce::Desktop::getInstance().getAnimator().isAnimating()); // gone before the display closes
     EXPECT_FALSE (transfers.getTransmitter().isRunning());
     EXPECT_EQ (x58064_ui::MainWindowManager::getInstance()->getMainWindow(), nullptr);

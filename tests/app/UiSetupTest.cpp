@@ -6,6 +6,7 @@
 #include "support/ScratchFolder.h"
 #include "support/SharedState.h"
 #include "ui/FontLibrary.h"
+#include "ui/JapaneseTypeface.h"
 
 #include <gtest/gtest.h>
 
@@ -31,30 +32,27 @@ TEST_F (UiSetupTest, TheLanguageFollowsTheLoadedStringTable)
     EXPECT_TRUE (app::CurrentLanguageModel::getInstance()->isJapanese());
 }
 
-TEST_F (UiSetupTest, TypefaceChoiceTakesOnlyInstalledFamilies)
+TEST_F (UiSetupTest, TheTypefaceFollowsTheLanguage)
 {
+    const auto defaultFace = juce::Font::getDefaultSansSerifFontName();
     const struct
     {
         juce::StringArray installed;
+        const char* japaneseFace;
         UiLanguage language;
         juce::String expected;
     } cases[] = {
-        { { "DejaVu Sans", "IPAGothic" }, UiLanguage::japanese, "IPAGothic" },
-        { { "DejaVu Sans", "IPAGothic" }, UiLanguage::english, "DejaVu Sans" },
-        { { "DejaVu Sans", "Nimbus Sans", "IPAGothic" }, UiLanguage::english, "Nimbus Sans" },
-        { { "DejaVu Sans", "Liberation Sans" }, UiLanguage::english, "Liberation Sans" },
-        { { "Droid Sans Fallback", "IPAPGothic" }, UiLanguage::japanese, "IPAPGothic" },
-        { { "IPAPGothic", "IPAGothic" }, UiLanguage::japanese, "IPAGothic" },
-        // Noto Sans CJK comes as a .ttc collection the framework cannot list; it is never named.
-        { { "DejaVu Sans" }, UiLanguage::japanese, juce::Font::getDefaultSansSerifFontName() },
-        { {}, UiLanguage::english, juce::Font::getDefaultSansSerifFontName() },
+        { { "DejaVu Sans", "IPAPGothic" }, "Noto Sans CJK JP", UiLanguage::japanese, "Noto Sans CJK JP" },
+        { { "DejaVu Sans", "IPAPGothic" }, "Noto Sans CJK JP", UiLanguage::english, "DejaVu Sans" },
+        { { "DejaVu Sans", "Nimbus Sans" }, "IPAPGothic", UiLanguage::english, "Nimbus Sans" },
+        { { "DejaVu Sans", "Liberation Sans" }, "", UiLanguage::english, "Liberation Sans" },
+        { { "DejaVu Sans" }, "", UiLanguage::japanese, defaultFace }, // no face covers Japanese
+        { {}, "", UiLanguage::english, defaultFace },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (app::chooseTypeface (c.installed, c.language), c.expected) << c.installed.joinIntoString (", ");
-
-    EXPECT_EQ (app::chooseFallbackTypeface ({ "DejaVu Sans", "Droid Sans Fallback" }), "Droid Sans Fallback");
-    EXPECT_EQ (app::chooseFallbackTypeface ({ "DejaVu Sans" }), "");
+        EXPECT_EQ (app::chooseTypeface (c.installed, c.japaneseFace, c.language), c.expected)
+            << c.installed.joinIntoString (", ") << " / " << c.japaneseFace;
 }
 
 // Draws the text in the font and tells whether anything was drawn.
@@ -72,34 +70,50 @@ bool drawsText (const juce::Font& font, const juce::String& text)
 
 TEST_F (UiSetupTest, OnThisMachineBothLanguagesGetATypefaceThatDrawsTheirText)
 {
+    const auto japaneseFace = ui::findJapaneseTypeface();
     const auto installed = juce::Font::findAllTypefaceNames();
     const auto japaneseText = juce::String::fromUTF8 ("キャンセル");
 
-    const auto japanese = app::chooseTypeface (installed, UiLanguage::japanese);
-    ASSERT_NE (japanese, juce::Font::getDefaultSansSerifFontName()) << "no Japanese family the framework can list";
+    const auto japanese = app::chooseTypeface (installed, japaneseFace, UiLanguage::japanese);
+    ASSERT_NE (japanese, juce::Font::getDefaultSansSerifFontName()) << "no Japanese face installed";
+    EXPECT_TRUE (installed.contains (japanese));
     EXPECT_TRUE (drawsText (juce::Font (japanese, 16.0f, juce::Font::plain), japaneseText));
 
-    const auto english = app::chooseTypeface (installed, UiLanguage::english);
+    const auto english = app::chooseTypeface (installed, japaneseFace, UiLanguage::english);
     EXPECT_TRUE (drawsText (juce::Font (english, 16.0f, juce::Font::plain), "Cancel"));
 }
 
 TEST_F (UiSetupTest, TheChosenTypefaceGoesToTheFontLibraryTheLanguageModelAndTheLookAndFeel)
 {
     juce::LookAndFeel_V4 lookAndFeel;
-    app::chooseUiFont ({ "DejaVu Sans", "IPAGothic" }, lookAndFeel);
+    app::chooseUiFont ({ "DejaVu Sans", "IPAPGothic" }, "IPAPGothic", lookAndFeel);
 
     EXPECT_EQ (ui::FontLibrary::getInstance()->getTypefaceName(), "DejaVu Sans");
     EXPECT_EQ (ui::FontLibrary::getInstance()->getDefaultFont().getTypefaceName(), "DejaVu Sans");
     EXPECT_FLOAT_EQ (ui::FontLibrary::getInstance()->getDefaultFont().getHeight(), 16.0f);
     EXPECT_EQ (app::CurrentLanguageModel::getInstance()->getTypefaceName(), "DejaVu Sans");
     EXPECT_EQ (lookAndFeel.getTypefaceForFont (juce::Font (12.0f))->getName(), "DejaVu Sans");
-    EXPECT_EQ (juce::Font::getFallbackFontName(), "IPAGothic");
+    EXPECT_EQ (juce::Font::getFallbackFontName(), "IPAPGothic");
+}
+
+// Without a Japanese face the Japanese interface still draws its Latin texts.
+TEST_F (UiSetupTest, WithoutAJapaneseFaceTheFrameworksDefaultFamilyIsTaken)
+{
+    testsupport::ScopedUiLanguage japanese (UiLanguage::japanese);
+    app::chooseUiLanguage();
+    juce::LookAndFeel_V4 lookAndFeel;
+    app::chooseUiFont (juce::Font::findAllTypefaceNames(), "", lookAndFeel);
+
+    const auto typeface = ui::FontLibrary::getInstance()->getTypefaceName();
+    EXPECT_TRUE (juce::Font::findAllTypefaceNames().contains (typeface)) << typeface;
+    EXPECT_EQ (lookAndFeel.getTypefaceForFont (juce::Font (16.0f))->getName(), typeface);
+    EXPECT_TRUE (drawsText (juce::Font (typeface, 16.0f, juce::Font::plain), "OK"));
 }
 
 TEST_F (UiSetupTest, TheFontTableHoldsEveryKeyInTheTypefaceAtItsHeight)
 {
     juce::LookAndFeel_V4 lookAndFeel;
-    app::chooseUiFont ({ "DejaVu Sans" }, lookAndFeel);
+    app::chooseUiFont ({ "DejaVu Sans" }, "", lookAndFeel);
     app::setUpFontTable();
 
     const std::pair<const char*, float> table[] = {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -206,8 +207,9 @@ TEST_F (PresetFileManagerTest, IndexNamesThatAreNotPlainFileNamesAreNeverUsed)
 }
 
 // A link inside the preset folder, put there by another program or by hand, must not make an
-// installation overwrite a file outside the folder.
-TEST_F (PresetFileManagerTest, LinksInTheFolderAreReplacedNeverWrittenThrough)
+// installation overwrite a file outside the folder. A link the index names is replaced; one it
+// does not name is left alone, and the new preset gets a name of its own.
+TEST_F (PresetFileManagerTest, LinksInTheFolderAreNeverWrittenThrough)
 {
     const auto outside = scratch / "precious.txt";
     ASSERT_TRUE (outside.replaceWithText ("precious"));
@@ -217,7 +219,7 @@ TEST_F (PresetFileManagerTest, LinksInTheFolderAreReplacedNeverWrittenThrough)
         ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), presetFolder.getChildFile (name).getFullPathName().toRawUTF8()), 0);
     };
 
-    // Where a new preset is installed, where an installed one is replaced, and the index itself.
+    // Where a new preset would go, where an installed one is replaced, and the index itself.
     linkTo ("New.iqarnetpreset");
     ASSERT_TRUE (manager.importPresetFile (writePreset ("new.qarnetpreset", "New", "first")));
     ASSERT_TRUE (manager.importPresetFile (writePreset ("kit.qarnetpreset", "Kit", "first")));
@@ -229,9 +231,11 @@ TEST_F (PresetFileManagerTest, LinksInTheFolderAreReplacedNeverWrittenThrough)
     ASSERT_TRUE (manager.importPresetFile (writePreset ("other.qarnetpreset", "Other", "x")));
 
     EXPECT_EQ (outside.loadFileAsString(), "precious");
-    for (const auto* name : { "New.iqarnetpreset", "Kit.iqarnetpreset", "PresetFileInformation.xml" })
+    EXPECT_TRUE (presetFolder.getChildFile ("New.iqarnetpreset").isSymbolicLink());
+    EXPECT_EQ (manager.getPresetFileName (0), "New 2.iqarnetpreset");
+    for (const auto* name : { "Kit.iqarnetpreset", "PresetFileInformation.xml" })
         EXPECT_FALSE (presetFolder.getChildFile (name).isSymbolicLink()) << name;
-    EXPECT_EQ (programNameIn (presetFolder.getChildFile ("New.iqarnetpreset")), "first");
+    EXPECT_EQ (programNameIn (manager.getPresetFile (0)), "first");
     EXPECT_EQ (programNameIn (presetFolder.getChildFile ("Kit.iqarnetpreset")), "second");
     EXPECT_EQ (PresetFileManager (presetFolder).getNumPresets(), 3);
 }
@@ -266,6 +270,97 @@ TEST_F (PresetFileManagerTest, DamagedOrForeignIndexFiles)
     EXPECT_EQ (foreign.getNumPresets(), 1);
     EXPECT_TRUE (foreign.hasPreset ("kit"));
     EXPECT_EQ (foreign.getPresetFileName (0), "Kit.iqarnetpreset");
+}
+
+// The user's presets stay listed when the index is damaged: it is made anew from the preset files
+// in the folder, in the order they were installed, leaving out what is not a readable preset.
+TEST_F (PresetFileManagerTest, ADamagedIndexIsRebuiltFromThePresetFilesInTheFolder)
+{
+    // Installed in this order, which their names do not tell.
+    const std::pair<const char*, const char*> installed[] = { { "Zebra", "z" }, { "Factory Presets", "f" }, { "Mine", "m" } };
+    auto time = juce::Time (2026, 0, 1, 12, 0);
+    for (const auto& [dataID, programName] : installed)
+    {
+        ASSERT_TRUE (manager.importPresetFile (writePreset (juce::String (dataID) + ".qarnetpreset", dataID, programName)));
+        ASSERT_TRUE (manager.getPresetFile (manager.getNumPresets() - 1).setLastModificationTime (time));
+        time += juce::RelativeTime::minutes (1);
+    }
+    const auto intact = manager.getIndexFile().loadFileAsString();
+
+    // What else lies in the folder: a damaged preset, a second copy of one identifier (newer), a
+    // link to a preset elsewhere, and a preset file without the installed extension.
+    ASSERT_TRUE (presetFolder.getChildFile ("Broken.iqarnetpreset").replaceWithText ("PK not a preset"));
+    ASSERT_TRUE (presetFolder.getChildFile ("Mine.iqarnetpreset").copyFileTo (presetFolder.getChildFile ("Copy.iqarnetpreset")));
+    ASSERT_TRUE (presetFolder.getChildFile ("Copy.iqarnetpreset").setLastModificationTime (time));
+    const auto elsewhere = writePreset ("elsewhere.qarnetpreset", "Elsewhere", "e");
+    ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(),
+                          presetFolder.getChildFile ("Linked.iqarnetpreset").getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (writePreset ("Other.qarnetpreset", "Other", "o").copyFileTo (presetFolder.getChildFile ("Other.qarnetpreset")));
+
+    const auto indexFile = manager.getIndexFile();
+    const juce::String damaged[] = {
+        intact.substring (0, intact.length() / 2), // cut short
+        intact.replace ("</Preset>", "</Prest>"),  // not well-formed
+        "",
+    };
+    const auto expectRebuilt = [&] (const juce::String& what)
+    {
+        PresetFileManager loaded (presetFolder);
+        ASSERT_EQ (loaded.getNumPresets(), 3) << what;
+        for (int n = 0; n < 3; ++n)
+        {
+            EXPECT_TRUE (loaded.hasPreset (installed[n].first)) << what;
+            EXPECT_EQ (loaded.getPresetFileName (n), juce::String (installed[n].first) + ".iqarnetpreset") << what;
+            EXPECT_EQ (programNameIn (loaded.getPresetFile (n)), installed[n].second) << what;
+        }
+    };
+    for (const auto& text : damaged)
+    {
+        ASSERT_TRUE (indexFile.replaceWithText (text));
+        expectRebuilt (text);
+    }
+    ASSERT_TRUE (indexFile.deleteFile());
+    expectRebuilt ("no index");
+    ASSERT_TRUE (indexFile.createDirectory());
+    expectRebuilt ("a folder in its place");
+    ASSERT_TRUE (indexFile.deleteRecursively());
+    EXPECT_TRUE (presetFolder.getChildFile ("Broken.iqarnetpreset").existsAsFile()); // nothing was removed
+
+    // The next preset added writes the rebuilt index with it.
+    ASSERT_TRUE (indexFile.replaceWithText (damaged[0]));
+    PresetFileManager loaded (presetFolder);
+    ASSERT_TRUE (loaded.importPresetFile (writePreset ("added.qarnetpreset", "Added", "a")));
+    PresetFileManager reloaded (presetFolder);
+    ASSERT_EQ (reloaded.getNumPresets(), 4);
+    EXPECT_EQ (reloaded.getPresetFileName (0), "Zebra.iqarnetpreset");
+    EXPECT_EQ (reloaded.getPresetFileName (3), "Added.iqarnetpreset");
+}
+
+// An index that cannot be written (here a FIFO, which is neither read nor replaced) fails the
+// installation; the files that were in the folder before all stay as they were.
+TEST_F (PresetFileManagerTest, AFailedInstallationNeverRemovesAFileItDidNotWrite)
+{
+    presetFolder.createDirectory();
+    const auto factoryBytes = presetBytes ("Factory Presets", "Beat");
+    const auto factoryFile = presetFolder.getChildFile ("Factory Presets.iqarnetpreset");
+    ASSERT_TRUE (factoryFile.replaceWithData (factoryBytes.getData(), factoryBytes.getSize()));
+    const auto damagedFile = presetFolder.getChildFile ("Kit.iqarnetpreset");
+    ASSERT_TRUE (damagedFile.replaceWithText ("damaged"));
+    ASSERT_EQ (::mkfifo (presetFolder.getChildFile ("PresetFileInformation.xml").getFullPathName().toRawUTF8(), 0600), 0);
+
+    // The factory presets are listed from their file, so the start-up does not install them again;
+    // installing them all the same replaces the file in place.
+    PresetFileManager loaded (presetFolder);
+    ASSERT_EQ (loaded.getNumPresets(), 1);
+    EXPECT_TRUE (loaded.importPresetFromMemory (factoryBytes.getData(), factoryBytes.getSize()));
+    EXPECT_EQ (programNameIn (factoryFile), "Beat");
+
+    // A new preset whose name a damaged file has: installed beside it, then taken back.
+    EXPECT_FALSE (loaded.importPresetFile (writePreset ("kit.qarnetpreset", "Kit", "x")));
+    EXPECT_EQ (damagedFile.loadFileAsString(), "damaged");
+    EXPECT_EQ (loaded.getNumPresets(), 1);
+    EXPECT_EQ (installedNames(), (juce::StringArray { "Factory Presets.iqarnetpreset", "Kit.iqarnetpreset", "PresetFileInformation.xml" }));
+    EXPECT_EQ (platform::getFileKind (presetFolder.getChildFile ("PresetFileInformation.xml")), platform::FileKind::other);
 }
 
 TEST_F (PresetFileManagerTest, UnreadablePresetsAreRefusedAndChangeNothing)

@@ -24,6 +24,7 @@
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/FontLibrary.h"
 #include "ui/ImageTextButton.h"
+#include "ui/JapaneseTypeface.h"
 #include "ui/Pictures.h"
 #include "ui/PreferencesEditComponent.h"
 #include "ui/PresetInformationEditComponent.h"
@@ -94,7 +95,7 @@ public:
 
         const auto width = font.getStringWidthFloat (text);
         if (width > room + 0.5f)
-            fail (dialog, "\"" + text + "\" needs " + juce::String (width, 1) + " pixels, has " + juce::String (room, 1));
+            fail (dialog, "\"" + text + "\" needs " + juce::String (width, 1) + " pixels, has " + juce::String (room, 1) + " in " + font.toString());
 
         juce::Image image (juce::Image::ARGB, (int) width + 4, (int) font.getHeight() + 4, true);
         {
@@ -174,7 +175,8 @@ void setUpLanguage (UiLanguage language, juce::LookAndFeel& defaultLookAndFeel)
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 
     x58064_application::chooseUiLanguage();
-    x58064_application::chooseUiFont (juce::Font::findAllTypefaceNames(), defaultLookAndFeel);
+    const auto japaneseFace = ui::findJapaneseTypeface();
+    x58064_application::chooseUiFont (juce::Font::findAllTypefaceNames(), japaneseFace, defaultLookAndFeel);
     x58064_application::setUpFontTable();
     x58064_application::installJapaneseJuceStrings();
 }

@@ -46,7 +46,7 @@ void resetUi()
     x58064_ui::PresetWindowManager::resetInstanceForTesting();
     ui::ModalDialogState::resetInstanceForTesting();
     ui::FontLibrary::resetInstanceForTesting();
-    ui::desktopdrag::removeAllFolders();
+    ui::desktopdrag::removeFoldersForTesting();
 }
 
 void resetMidiAndFiles()

@@ -4,6 +4,7 @@
 #include "support/SharedState.h"
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/FontLibrary.h"
+#include "ui/JapaneseTypeface.h"
 #include "ui/ImageTextButton.h"
 #include "ui/Pictures.h"
 #include "ui/TypefaceWithFallback.h"
@@ -173,9 +174,8 @@ namespace
 {
 TEST (DefaultLookAndFeelFonts, JapaneseNamesShowInTheEnglishFace)
 {
-    const auto installed = juce::Font::findAllTypefaceNames();
-    const auto english = x58064_application::chooseTypeface (installed, application::UiLanguage::english);
-    const auto fallback = x58064_application::chooseFallbackTypeface (installed);
+    const auto fallback = ui::findJapaneseTypeface();
+    const auto english = x58064_application::chooseTypeface (juce::Font::findAllTypefaceNames(), fallback, application::UiLanguage::english);
     if (fallback.isEmpty())
         GTEST_SKIP() << "no Japanese face installed";
 
@@ -193,7 +193,8 @@ TEST (DefaultLookAndFeelFonts, JapaneseNamesShowInTheEnglishFace)
 
     const juce::Font font (english, 16.0f, juce::Font::plain);
     EXPECT_EQ (font.getTypefacePtr()->getName(), english);
-    EXPECT_NEAR (font.getStringWidthFloat (kana), juce::Font (fallback, 16.0f, juce::Font::plain).getStringWidthFloat (kana), 1.0f);
+    const float kanaWidth = juce::Font (fallback, 16.0f, juce::Font::plain).getStringWidthFloat (kana);
+    EXPECT_NEAR (font.getStringWidthFloat (kana), kanaWidth, 1.0f);
     EXPECT_NEAR (font.getStringWidthFloat ("Cancel"), latinWidth, 1.0f);
 
     juce::Image image (juce::Image::ARGB, 120, 24, true);
@@ -203,7 +204,8 @@ TEST (DefaultLookAndFeelFonts, JapaneseNamesShowInTheEnglishFace)
         g.setFont (font);
         g.drawSingleLineText (kana, 2, 18);
     }
-    EXPECT_GT (testsupport::pixelBounds (image, [] (juce::Colour c) { return c.getAlpha() > 128; }).getWidth(), 60);
+    // The ink of all five kana, not of one or none.
+    EXPECT_GT (testsupport::pixelBounds (image, [] (juce::Colour c) { return c.getAlpha() > 128; }).getWidth(), 0.8f * kanaWidth);
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     juce::Font::setFallbackFontName (previousFallback);

@@ -72,6 +72,26 @@ TEST (PresetTreeLogic, PresetCodesKeepEveryPresetIndex)
     }
 }
 
+TEST (PresetTreeLogic, ADragCarriesOnlyTheRowsOfTheDraggedKind)
+{
+    using Kind = RecordKind;
+    const std::vector<SelectedRecord> mixed { { Kind::sample, 0, 5 }, { Kind::pattern, 1, 2 }, { Kind::sample, 1, 7 },
+                                              { Kind::pattern, 0, 15 }, { Kind::pattern, 3, 1 } }; // preset 3 is gone
+    struct Case
+    {
+        Kind dragged;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        { Kind::pattern, { 1026, 15 } },
+        { Kind::sample, { 5, 1031 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (dragCodes (mixed, c.dragged, 2), c.codes) << static_cast<int> (c.dragged);
+
+    EXPECT_TRUE (dragCodes ({ { Kind::sample, 0, 5 } }, Kind::pattern, 2).empty());
+}
+
 TEST (PresetTreeLogic, SelectionRulesLookAtTheSecondRowForPatternsAndTheFirstForSamples)
 {
     int patternsOfA = 0, patternsOfB = 0;
@@ -231,6 +251,26 @@ TEST_F (PresetWindowTest, DraggingCarriesOneCodePerSelectedRowOfTheTree)
     const ui::PresetDataDragItem sampleItem (samples.getSubItem (5)->getDragSourceDescription());
     EXPECT_EQ (sampleItem.getTypeName(), juce::String (ui::dragtypes::presetSamples));
     EXPECT_EQ (sampleItem.getItems(), (std::vector<int> { 1026, 1029 }));
+}
+
+// A sample of one preset clicked, a pattern of the other Ctrl-clicked: both rows stay selected, and
+// dragging the pattern carries the pattern alone, never the sample's number as a pattern.
+TEST_F (PresetWindowTest, DraggingAPatternLeavesASelectedSampleBehind)
+{
+    PresetListComponent list;
+    auto* sample = branch (list, 0, 1).getSubItem (5);
+    auto* pattern = branch (list, 1, 0).getSubItem (2);
+    sample->setSelected (true, true);
+    pattern->setSelected (true, false);
+    ASSERT_EQ (list.getTreeView().getNumSelectedItems(), 2);
+
+    const ui::PresetDataDragItem patterns (pattern->getDragSourceDescription());
+    EXPECT_EQ (patterns.getTypeName(), juce::String (ui::dragtypes::presetPrograms));
+    EXPECT_EQ (patterns.getItems(), (std::vector<int> { 1026 }));
+
+    const ui::PresetDataDragItem samples (sample->getDragSourceDescription());
+    EXPECT_EQ (samples.getTypeName(), juce::String (ui::dragtypes::presetSamples));
+    EXPECT_EQ (samples.getItems(), (std::vector<int> { 5 }));
 }
 
 TEST_F (PresetWindowTest, RowsPaintTheirNumberedNames)

@@ -62,22 +62,26 @@ public:
     bool mightContainSubItems() override { return false; }
     int getNumber() const noexcept { return number; }
 
-    // One code per selected record row of the tree, in tree order, of this row's kind.
+    // One code per selected record row of the tree of this row's kind, in tree order.
     juce::var getDragSourceDescription() override
     {
-        ui::PresetDataDragItem dragItem (dragTypeName());
-        const auto numPresets = DataCenter::getInstance()->presetLibrary.getNumPresets();
+        std::vector<ui::presets::SelectedRecord> selected;
         auto* tree = getOwnerView();
         for (int i = 0; i < tree->getNumSelectedItems(); ++i)
             if (const auto* record = dynamic_cast<const PresetRecordItem*> (tree->getSelectedItem (i)))
-                if (const auto code = ui::presets::presetCode (record->getPresetIndex(), record->getNumber(), numPresets))
-                    dragItem.addItem (*code);
+                selected.push_back ({ record->getKind(), record->getPresetIndex(), record->getNumber() });
+
+        ui::PresetDataDragItem dragItem (getKind() == ui::presets::RecordKind::pattern ? ui::dragtypes::presetPrograms
+                                                                                        : ui::dragtypes::presetSamples);
+        for (const int code : ui::presets::dragCodes (selected, getKind(), DataCenter::getInstance()->presetLibrary.getNumPresets()))
+            dragItem.addItem (code);
         return dragItem.toVar();
     }
 
+    virtual ui::presets::RecordKind getKind() const = 0;
+
 protected:
     bool fillsWhenSelected() const override { return true; }
-    virtual juce::String dragTypeName() const = 0;
 
     // The selected rows in tree order, each with its parent.
     std::vector<ui::presets::SelectedRow> selectedRows() const
@@ -126,7 +130,7 @@ protected:
         return ui::presets::programRowText (getNumber(), presetAt (getPresetIndex()).getProgramData (getNumber()).information.name);
     }
 
-    juce::String dragTypeName() const override { return ui::dragtypes::presetPrograms; }
+    ui::presets::RecordKind getKind() const override { return ui::presets::RecordKind::pattern; }
 };
 
 class SampleDataItem final : public PresetRecordItem
@@ -151,7 +155,7 @@ protected:
         return ui::presets::sampleRowText (getNumber(), presetAt (getPresetIndex()).getSampleData (getNumber()).information.getName());
     }
 
-    juce::String dragTypeName() const override { return ui::dragtypes::presetSamples; }
+    ui::presets::RecordKind getKind() const override { return ui::presets::RecordKind::sample; }
 };
 
 // "Patterns" or "Samples" of one preset, with one row per record the preset shows.

@@ -36,6 +36,16 @@ std::optional<int> presetCode (int presetIndex, int itemNumber, int numPresets)
     return PresetDataDragItem::makeCode (presetIndex, itemNumber);
 }
 
+std::vector<int> dragCodes (const std::vector<SelectedRecord>& selectedInTreeOrder, RecordKind dragged, int numPresets)
+{
+    std::vector<int> codes;
+    for (const auto& row : selectedInTreeOrder)
+        if (row.kind == dragged)
+            if (const auto code = presetCode (row.presetIndex, row.number, numPresets))
+                codes.push_back (*code);
+    return codes;
+}
+
 namespace
 {
 bool mustBeSingle (const std::vector<SelectedRow>& selected, size_t rowToCompare, const void* parentOfNewRow)

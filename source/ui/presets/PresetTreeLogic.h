@@ -21,6 +21,26 @@ juce::String sampleRowText (int sampleNumber, const juce::String& name);
 // preset index is not one of the `numPresets` presets, which is then left out of the drag.
 std::optional<int> presetCode (int presetIndex, int itemNumber, int numPresets);
 
+// The kind of record a row of the tree shows.
+enum class RecordKind
+{
+    pattern,
+    sample
+};
+
+// A selected record row of the tree.
+struct SelectedRecord
+{
+    RecordKind kind;
+    int presetIndex = 0;
+    int number = 0;
+};
+
+// What a drag started on a row of this kind carries: the codes of the selected rows of that kind,
+// in tree order. Rows of the other kind stay behind: the lists read every code as a record of the
+// dragged kind, so a sample's code would land as a pattern of that number.
+std::vector<int> dragCodes (const std::vector<SelectedRecord>& selectedInTreeOrder, RecordKind dragged, int numPresets);
+
 // A selected tree row, for the selection rules: its parent (any value that tells parents apart).
 struct SelectedRow
 {

@@ -13,7 +13,7 @@ using namespace ui::desktopdrag;
 
 struct DesktopDragFilesTest : ::testing::Test
 {
-    void TearDown() override { removeAllFolders(); }
+    void TearDown() override { removeFoldersForTesting(); }
 };
 
 TEST_F (DesktopDragFilesTest, NamesAreLegalAndDistinct)
@@ -80,11 +80,11 @@ TEST_F (DesktopDragFilesTest, EachDragWritesIntoAPrivateFolderOfItsOwn)
     EXPECT_EQ (status.st_mode & 0777, 0700u);
 
     EXPECT_EQ (getFolders().size(), 2);
-    removeAllFolders();
+    removeFoldersForTesting();
     EXPECT_FALSE (folderOfPrograms.exists());
     EXPECT_FALSE (folderOfSamples.exists());
     EXPECT_TRUE (getFolders().isEmpty());
-    removeAllFolders(); // again: nothing to do
+    removeFoldersForTesting(); // again: nothing to do
 }
 
 TEST_F (DesktopDragFilesTest, NothingInRangeMakesNoFolder)

@@ -494,7 +494,7 @@ TEST_F (ListComponentsTest, DragOutToTheDesktopOffersTheSelectedItemsAsFiles)
     ASSERT_EQ (patternFiles.size(), 1);
     EXPECT_EQ (juce::File (patternFiles[0]).getFileName(), "Drum & Bass.qarnetpatt");
 
-    ui::desktopdrag::removeAllFolders();
+    ui::desktopdrag::removeFoldersForTesting();
     EXPECT_FALSE (juce::File (files[0]).exists());
 }
 // Stands in for the communication manager's background sender.

@@ -108,7 +108,7 @@ juce::StringArray writeSampleFiles (const x58064_data::LibraryData& library, con
     });
 }
 
-void removeAllFolders()
+void removeFoldersForTesting()
 {
     for (const auto& folder : folders())
         folder.deleteRecursively();

@@ -8,7 +8,9 @@
 
 // The files a drag of list items out to the desktop offers: each drag writes its patterns or
 // samples into a folder of its own under the temporary folder (private to the user, with a name
-// no one else can take), and every such folder goes when the program quits.
+// no one else can take). The files stay there after the program quits: the program that took the
+// drop may keep working on the file where it lies. The system's cleaning of the temporary folder
+// removes them in time.
 namespace ui::desktopdrag
 {
 // The name of an item's file: the record's name with separators and control characters made
@@ -26,10 +28,10 @@ juce::String fileNameFor (const juce::String& recordName, const juce::String& fa
 juce::StringArray writeProgramFiles (const x58064_data::LibraryData& library, const std::vector<int>& numbers);
 juce::StringArray writeSampleFiles (const x58064_data::LibraryData& library, const std::vector<int>& numbers);
 
-// Removes every folder the drags of this run made, with what is in them. The application calls
-// it when it quits; calling it again does nothing.
-void removeAllFolders();
+// Tests only: removes every folder the drags made so far, with what is in them; calling it again
+// does nothing. The program itself never removes them.
+void removeFoldersForTesting();
 
-// The folders made so far and not yet removed (for tests).
+// The folders made so far and not yet removed by the tests.
 juce::Array<juce::File> getFolders();
 } // namespace ui::desktopdrag
