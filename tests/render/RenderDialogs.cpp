@@ -35,6 +35,7 @@
 #include "ui/WarningDialogs.h"
 #include "ui/lists/ListsOnScreen.h"
 #include "ui/main/MainComponent.h"
+#include "ui/main/MemoryBar.h"
 #include "ui/presets/PresetListComponent.h"
 #include "ui/presets/PresetTreeLogic.h"
 
@@ -289,10 +290,13 @@ void renderMainTabs (Renderer& renderer)
 }
 
 // The header picture with the memory-usage label (dark text) and bar where the main window lays
-// them out, at the two widths the window takes: 870 on the first start, 940 later.
+// them out, at the two widths the window takes: 870 on the first start, 940 later; and at 940 with
+// the memory exactly full and with samples that do not fit.
 void renderHeader (Renderer& renderer)
 {
-    for (const int width : { 870, 940 })
+    struct Header { int width; double usage; bool fits; const char* name; };
+    for (const auto& [width, usage, fits, name] : { Header { 870, 0.42, true, "header-870" }, Header { 940, 0.42, true, "header-940" },
+                                                    Header { 940, 1.0, true, "header-full" }, Header { 940, 1.3, false, "header-too-full" } })
     {
         juce::Image image (juce::Image::ARGB, width, 85, true);
         juce::Graphics g (image);
@@ -304,14 +308,14 @@ void renderHeader (Renderer& renderer)
         x58064_ui::DefaultLookAndFeel::keepOwnFont (label);
         label.setColour (juce::Label::textColourId, juce::Colour (0xff000000));
         label.setBounds (width - 310, 26, 128, 24);
-        double progress = 0.42;
-        juce::ProgressBar bar (progress);
+        ui::MemoryBar bar;
+        bar.show (ui::mainwindow::memoryBarLook (usage, fits));
         bar.setBounds (width - 180, 28, 150, 24);
 
         for (juce::Component* part : { static_cast<juce::Component*> (&label), static_cast<juce::Component*> (&bar) })
             g.drawImageAt (part->createComponentSnapshot (part->getLocalBounds()), part->getX(), part->getY());
 
-        renderer.write ("header-" + juce::String (width), image);
+        renderer.write (name, image);
     }
 }
 
