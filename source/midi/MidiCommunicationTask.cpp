@@ -131,8 +131,6 @@ bool MidiCommunicationTask::bringInStep()
     // Only the header dump that names the barrier's own number answers it; whatever arrives
     // before it answers something sent earlier, and is dropped.
     const auto number = replies.takeBarrierNumber();
-    if (number < 0)
-        return false;
     const auto barrier = SysExGenerator (replies.getChannel(), familyCode).createSampleHeaderRequest (number);
     const auto answer = sendAndWait (barrier, { Kind::sampleHeaderDump }, barrierTimeoutMs, 0, number);
     if (answer.kind != Kind::sampleHeaderDump)

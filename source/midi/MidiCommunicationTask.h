@@ -42,9 +42,9 @@ struct MidiConnection
 // reply), a barrier goes first and the message goes out only once the barrier's own answer has
 // arrived, so the reply an exchange takes is always the answer to its own message (see ReplySync).
 //
-// Threads: construction, exchanges and destruction on one thread (the process's); the ledger calls
-// the task's inbox on the port's receive thread. The inbox is a member, not a base, so that it
-// leaves the ledger before any part of the task is torn down.
+// Threads: construction, exchanges and destruction on one thread (the process's); the ReplySync
+// calls the task's inbox on the port's receive thread. The inbox is a member, not a base, so
+// that it leaves the ReplySync before any part of the task is torn down.
 class MidiCommunicationTask
 {
 public:
@@ -59,10 +59,11 @@ public:
     void setChannel (int newChannel) noexcept { channel = newChannel & 0x0F; }
 
     // Listens from now on and takes messages until one of the expected kinds arrives, and returns
-    // it; the others are dropped, and so is a numbered dump (program, sample header or sample data) whose number is
-    // not `expectedNumber` (when that is 0 or more). The time-out starts again whenever a part of an unfinished exclusive message of the instrument's maker arrives, so a
-    // long reply is never cut off while it is still coming; whole messages and other devices'
-    // messages do not prolong it. No reply in time: the empty analysis (kind 1).
+    // it; the others are dropped, and so is a numbered dump (program, sample header or sample
+    // data) whose number is not `expectedNumber` (when that is 0 or more). The time-out starts
+    // again whenever a part of an unfinished exclusive message of the instrument's maker arrives,
+    // so a long reply is never cut off while it is still coming; whole messages and other
+    // devices' messages do not prolong it. No reply in time: the empty analysis (kind 1).
     AnalyzedInformation waitForReply (std::initializer_list<int> expectedKinds, std::uint32_t timeoutMs,
                                       std::size_t expectedDataCount = 0, int expectedNumber = -1);
 

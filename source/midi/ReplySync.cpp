@@ -80,7 +80,12 @@ int ReplySync::takeBarrierNumber()
         if (! owedHeaderNumbers.test (static_cast<std::size_t> (number)))
             return number;
     }
-    return -1;
+
+    // Every number owed: the next in turn is the one asked for longest ago.
+    owedHeaderNumbers.reset();
+    const auto number = nextBarrier;
+    nextBarrier = (nextBarrier + 1) % barrierNumbers;
+    return number;
 }
 
 void ReplySync::OnSysEx (CQLXMidi*, const CQLXMidiMessage& message)

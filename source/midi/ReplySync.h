@@ -26,9 +26,10 @@ namespace x58064_midi
 // every earlier reply dropped, the connection is in step again. The barrier's number is one that no
 // header request sent since the connection was last in step asked for (an earlier barrier or a
 // sample header receive), so no reply still owed can carry it. A barrier that is not answered in
-// time leaves the connection out of step, and the next one gets another number; when every
-// sample slot's number may still be answered, no barrier can be told apart, and the exchange ends
-// with a time-out without sending (after some 200 unanswered header requests in a row).
+// time leaves the connection out of step, and the next one gets another number. Only after 200
+// header requests in a row have gone unanswered (each after a time-out of its own, ten minutes
+// at the least) is every slot's number taken; the barriers then go on with the next number in
+// turn, so that an instrument that answers again is found in step again.
 //
 // Threads: the port calls this object on its receive thread; tasks subscribe, send and
 // unsubscribe on their own threads, one exchange at a time for the whole connection (the
@@ -82,8 +83,8 @@ public:
     // The barrier's own answer arrived: nothing sent before it can be answered any more.
     void barrierAnswered() { replyTaken(); }
 
-    // A sample number for the next barrier, 0 to 199, that no reply still owed can carry; -1 when
-    // there is none.
+    // A sample number for the next barrier, 0 to 199, that no reply still owed can carry (see
+    // above for when every number is owed).
     int takeBarrierNumber();
 
     // The instrument's channel as the latest device inquiry found it, for the barriers.

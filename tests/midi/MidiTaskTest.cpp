@@ -574,6 +574,25 @@ TEST_F (MidiTaskReplyOrder, ABarrierAnsweredLateIsToldFromTheNext)
     EXPECT_EQ (heard(), (std::vector<std::string> { "header 0", "barrier 0", "barrier 1", "header 2" }));
 }
 
+// However long the instrument stays silent, the barriers go on, and once it answers again the
+// connection is in step again.
+TEST_F (MidiTaskReplyOrder, AnInstrumentThatAnswersAgainIsFoundInStepAfterAnyNumberOfBarriers)
+{
+    instrument.setBehaviour (0x4E, silent());
+    instrument.setBehaviour (0x1E, silent());
+    const auto sample = makeSample();
+    auto headerSender = makeTask<SampleInfoTransmitter>();
+    for (int i = 0; i < 250; ++i) // more than the 200 numbers a barrier can have
+        ASSERT_EQ (headerSender.transmit (0, sample.information), Result::timeout) << i;
+    EXPECT_EQ (instrument.getNumMessagesHeard(), 250) << "the header once, then a barrier each time";
+
+    instrument.clearBehaviours();
+    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::noError);
+    const auto start = now();
+    EXPECT_EQ (headerSender.transmit (1, sample.information), Result::noError);
+    EXPECT_EQ (since (start), 0u);
+}
+
 //==============================================================================
 class MidiTaskResend : public MidiTaskTest
 {
