@@ -3,7 +3,6 @@
 #include "midi/MidiDeviceManager.h"
 
 #include <algorithm>
-#include <optional>
 #include <limits>
 
 namespace x58064_midi
@@ -11,9 +10,15 @@ namespace x58064_midi
 namespace Kind = AnalyzedInformationKind;
 namespace Result = midi::MidiCommunicationResult;
 
+namespace
+{
+// How long a barrier waits for its answer, as long as the device inquiry: a short request.
+constexpr std::uint32_t barrierTimeoutMs = 3000;
+} // namespace
+
 MidiConnection MidiConnection::of (midi::MidiDeviceManager& manager)
 {
-    return { manager.getMidi(), manager.getEnvironment().clock, manager.getReplyLedger(), manager.getTargetFamilyCode() };
+    return { manager.getMidi(), manager.getEnvironment().clock, manager.getReplySync(), manager.getTargetFamilyCode() };
 }
 
 MidiCommunicationTask::MidiCommunicationTask (const MidiConnection& connection)
@@ -27,13 +32,11 @@ MidiCommunicationTask::~MidiCommunicationTask()
     replies.unsubscribe (inbox);
 }
 
-void MidiCommunicationTask::Inbox::messageArrived (const CQLXMidiMessage& message, ReplyLedger::Ticket answers)
+void MidiCommunicationTask::Inbox::messageArrived (const CQLXMidiMessage& message)
 {
     if (! listening.load())
         return;
-    CQLXMidiMessage copy (message);
-    copy.SetUserValue (static_cast<std::uintptr_t> (answers));
-    queue.push (std::move (copy));
+    queue.push (message);
     somethingArrived.signal();
 }
 
@@ -48,10 +51,20 @@ void MidiCommunicationTask::Inbox::replyPartArrived()
 AnalyzedInformation MidiCommunicationTask::waitForReply (std::initializer_list<int> expectedKinds, std::uint32_t timeoutMs,
                                                          std::size_t expectedDataCount, int expectedNumber)
 {
-    inbox.listening = true;
-    auto reply = awaitReply (expectedKinds, timeoutMs, expectedDataCount, expectedNumber, 0);
+    startListening();
+    auto reply = awaitReply (expectedKinds, timeoutMs, expectedDataCount, expectedNumber);
     stopListening();
     return reply;
+}
+
+void MidiCommunicationTask::startListening()
+{
+    // Not while a message is being handed out: the reply that ended the previous exchange, of
+    // this task or another, may still be on its way to the other subscribers.
+    replies.betweenMessages ([this] {
+        inbox.queue.clear();
+        inbox.listening = true;
+    });
 }
 
 void MidiCommunicationTask::stopListening()
@@ -61,17 +74,12 @@ void MidiCommunicationTask::stopListening()
 }
 
 AnalyzedInformation MidiCommunicationTask::awaitReply (std::initializer_list<int> expectedKinds, std::uint32_t timeoutMs,
-                                                       std::size_t expectedDataCount, int expectedNumber, ReplyLedger::Ticket ticket)
+                                                       std::size_t expectedDataCount, int expectedNumber)
 {
     const MidiMessageAnalyzer analyzer (familyCode);
     const auto isExpected = [&] (int kind) {
         return std::find (expectedKinds.begin(), expectedKinds.end(), kind) != expectedKinds.end();
     };
-
-    // A reply that paid off an earlier request still awaited: it is this request's own if the
-    // earlier one was lost on its way, which only the end of this wait without a reply tells.
-    std::optional<AnalyzedInformation> standIn;
-    ReplyLedger::Ticket standInPaidOff = 0;
 
     auto start = clock.getMillisecondCounter();
     auto partsSeen = inbox.partsArrived.load();
@@ -81,22 +89,13 @@ AnalyzedInformation MidiCommunicationTask::awaitReply (std::initializer_list<int
         CQLXMidiMessage message;
         while (inbox.queue.pop (message))
         {
-            const auto answers = static_cast<ReplyLedger::Ticket> (message.GetUserValue());
-            const bool answersEarlier = answers != 0 && answers < ticket;
-            if (answers != ticket && ! answersEarlier)
-                continue; // the answer to another request, or to none this wait may take
-
             const auto number = analyzer.getDumpNumber (message.GetData(), message.GetLength());
             if (expectedNumber >= 0 && number >= 0 && number != expectedNumber)
-                continue; // a dump of another item, late or unasked for
+                continue; // a dump of another item, unasked for
 
             auto reply = analyzer.analyze (message, expectedDataCount);
-            if (! isExpected (reply.kind))
-                continue;
-            if (! answersEarlier)
+            if (isExpected (reply.kind))
                 return reply;
-            standIn = std::move (reply);
-            standInPaidOff = answers;
         }
 
         const auto partsNow = inbox.partsArrived.load();
@@ -108,13 +107,7 @@ AnalyzedInformation MidiCommunicationTask::awaitReply (std::initializer_list<int
 
         const std::uint32_t elapsed = clock.getMillisecondCounter() - start;
         if (elapsed >= timeoutMs)
-        {
-            if (! standIn)
-                return AnalyzedInformation::empty();
-            // No second reply came: the earlier request was lost, and the reply was this one's.
-            replies.tookEarlierReply (ticket, standInPaidOff);
-            return *standIn;
-        }
+            return AnalyzedInformation::empty();
 
         // At most as long as an int holds: a longer pause would become negative, which waits for ever.
         const auto left = std::min<std::uint32_t> (timeoutMs - elapsed, std::numeric_limits<int>::max());
@@ -122,44 +115,57 @@ AnalyzedInformation MidiCommunicationTask::awaitReply (std::initializer_list<int
     }
 }
 
+AnalyzedInformation MidiCommunicationTask::sendAndWait (const Bytes& message, std::initializer_list<int> expectedKinds,
+                                                        std::uint32_t timeoutMs, std::size_t expectedDataCount, int expectedNumber)
+{
+    startListening();
+    replies.messageSent (message.data(), message.size());
+    port.Send (CQLXMidiMessage (message.data(), static_cast<std::uint32_t> (message.size())));
+    auto reply = awaitReply (expectedKinds, timeoutMs, expectedDataCount, expectedNumber);
+    stopListening();
+    return reply;
+}
+
+bool MidiCommunicationTask::bringInStep()
+{
+    // Only the header dump that names the barrier's own number answers it; whatever arrives
+    // before it answers something sent earlier, and is dropped.
+    const auto number = replies.takeBarrierNumber();
+    const auto barrier = SysExGenerator (replies.getChannel(), familyCode).createSampleHeaderRequest (number);
+    const auto answer = sendAndWait (barrier, { Kind::sampleHeaderDump }, barrierTimeoutMs, 0, number);
+    if (answer.kind != Kind::sampleHeaderDump)
+        return false;
+    replies.barrierAnswered();
+    return true;
+}
+
+void MidiCommunicationTask::setInstrumentChannel (int newChannel) noexcept
+{
+    setChannel (newChannel);
+    replies.setChannel (newChannel);
+}
+
 int MidiCommunicationTask::exchange (const Bytes& message, std::initializer_list<int> expectedKinds, std::uint32_t timeoutMs,
                                      int refusalResult, AnalyzedInformation& reply, std::size_t expectedDataCount,
                                      int expectedNumber)
 {
-    return send (message, expectedKinds, timeoutMs, refusalResult, reply, expectedDataCount, expectedNumber, true);
-}
-
-int MidiCommunicationTask::exchangeInquiry (const Bytes& message, std::initializer_list<int> expectedKinds,
-                                            std::uint32_t timeoutMs, AnalyzedInformation& reply)
-{
-    return send (message, expectedKinds, timeoutMs, Result::refusedWhileReceiving, reply, 0, -1, false);
-}
-
-int MidiCommunicationTask::send (const Bytes& message, std::initializer_list<int> expectedKinds, std::uint32_t timeoutMs,
-                                 int refusalResult, AnalyzedInformation& reply, std::size_t expectedDataCount,
-                                 int expectedNumber, bool answeredInOrder)
-{
+    reply = AnalyzedInformation::empty();
     if (! instrument::isValidIdentityCode (familyCode))
-    {
-        reply = AnalyzedInformation::empty();
         return Result::wrongTargetDevice;
+
+    if (! replies.isInStep() && ! bringInStep())
+        return Result::timeout;
+
+    reply = sendAndWait (message, expectedKinds, timeoutMs, expectedDataCount, expectedNumber);
+    if (reply.kind == Kind::nothing)
+    {
+        replies.replyMissed();
+        return Result::timeout;
     }
 
-    inbox.queue.clear();
-    inbox.listening = true;
-    ReplyLedger::Ticket ticket = 0;
-    if (answeredInOrder)
-        ticket = replies.requestSent (familyCode, timeoutMs, expectedKinds);
-    else
-        replies.forgetAwaited();
-
-    port.Send (CQLXMidiMessage (message.data(), static_cast<std::uint32_t> (message.size())));
-    reply = awaitReply (expectedKinds, timeoutMs, expectedDataCount, expectedNumber, ticket);
-    stopListening();
-
+    replies.replyTaken();
     switch (reply.kind)
     {
-        case Kind::nothing: return Result::timeout;
         case Kind::brokenDump: return Result::messageBroken;
         case Kind::refusal: return refusalResult;
         case Kind::memoryFull: return Result::memoryFull;

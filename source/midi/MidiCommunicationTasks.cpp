@@ -16,8 +16,8 @@ std::uint32_t replyTimeout::forSampleDataDump (std::size_t messageBytes)
 int DeviceInquiry::inquire()
 {
     AnalyzedInformation reply;
-    const auto result = exchangeInquiry (SysExGenerator::createDeviceInquiry(), { Kind::identityReply },
-                                         replyTimeout::deviceInquiry, reply);
+    const auto result = exchange (SysExGenerator::createDeviceInquiry(), { Kind::identityReply }, replyTimeout::deviceInquiry,
+                                  Result::refusedWhileReceiving, reply);
     if (result != Result::noError)
         return result;
 
@@ -26,7 +26,7 @@ int DeviceInquiry::inquire()
     if (identity[5] != instrument::manufacturerId || identity[6] + 256 * identity[7] != getFamilyCode())
         return Result::wrongTargetDevice;
 
-    setChannel (identity[2] & 0x0F);
+    setInstrumentChannel (identity[2] & 0x0F);
     return Result::noError;
 }
 

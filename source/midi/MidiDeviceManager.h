@@ -4,7 +4,7 @@
 #include "data/Singleton.h"
 #include "midi/CQLXMidi.h"
 #include "midi/MidiDeviceScanner.h"
-#include "midi/ReplyLedger.h"
+#include "midi/ReplySync.h"
 #include "platform/midi/MidiEnvironment.h"
 
 #include <juce_events/juce_events.h>
@@ -74,8 +74,8 @@ public:
     // The port layer, for the communication tasks' listeners and sends.
     CQLXMidi& getMidi() noexcept { return midi; }
 
-    // Which request each reply of the instrument answers, for the communication tasks.
-    x58064_midi::ReplyLedger& getReplyLedger() noexcept { return replies; }
+    // Whether the instrument owes a reply, and the port's messages, for the communication tasks.
+    x58064_midi::ReplySync& getReplySync() noexcept { return replies; }
 
     MidiDeviceScanner& getScanner() noexcept { return scanner; }
 
@@ -97,7 +97,7 @@ private:
     platform::midi::MidiEnvironment& environment;
     MidiDeviceScanner scanner;
     CQLXMidi midi;
-    x58064_midi::ReplyLedger replies { midi, environment.clock };
+    x58064_midi::ReplySync replies { midi };
 
     bool portsOpen = false;
     bool autoScan = true;

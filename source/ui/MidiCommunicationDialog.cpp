@@ -5,6 +5,8 @@
 #include "ui/FontLibrary.h"
 #include "ui/ModalDialogState.h"
 
+#include <cmath>
+
 namespace midi
 {
 namespace
@@ -148,16 +150,33 @@ void MidiCommunicationDialog::paint (juce::Graphics& g)
 void MidiCommunicationDialog::resized()
 {
     const auto statusHeight = statusLineHeight();
-    const auto detailHeight = detailLineHeight();
     const bool hasDetail = detailBox.isVisible();
 
-    statusLabel.setBounds (margin, 24, contentWidth, statusHeight);
-    detailBox.setBounds (margin, statusHeight + 43, contentWidth, detailHeight + 10);
+    const auto boxHeight = detailBoxHeight();
 
-    const auto barTop = hasDetail ? statusHeight + detailHeight + 77 : statusHeight + 48;
+    statusLabel.setBounds (margin, 24, contentWidth, statusHeight);
+    detailBox.setBounds (margin, statusHeight + 43, contentWidth, boxHeight);
+
+    const auto barTop = hasDetail ? statusHeight + boxHeight + 67 : statusHeight + 48;
     progressBar.setBounds (margin, barTop, contentWidth, barHeight);
     okButton.setBounds (buttonX, barTop + 40, buttonWidth, buttonHeight);
     cancelButton.setBounds (buttonX, barTop + 40, buttonWidth, buttonHeight);
+}
+
+int MidiCommunicationDialog::oneLineDetailBoxHeight()
+{
+    return detailLineHeight() + 10;
+}
+
+int MidiCommunicationDialog::detailBoxHeight()
+{
+    // The lines the text wraps to at the box's width; each beyond the first adds a line's height.
+    if (detailBox.getWidth() != contentWidth)
+        detailBox.setSize (contentWidth, oneLineDetailBoxHeight());
+    const auto lineHeight = detailFont().getHeight();
+    const auto textHeight = static_cast<float> (detailBox.getTextHeight() - detailBox.getTopIndent());
+    const auto lines = juce::jmax (1, juce::roundToInt (textHeight / lineHeight));
+    return oneLineDetailBoxHeight() + static_cast<int> (std::ceil (static_cast<float> (lines - 1) * lineHeight));
 }
 
 void MidiCommunicationDialog::visibilityChanged()
@@ -203,7 +222,8 @@ void MidiCommunicationDialog::processUpdated()
     detailBox.setText (detail, false);
     detailBox.setVisible (detail.isNotEmpty());
 
-    const auto height = detail.isNotEmpty() ? heightWithDetail : heightWithoutDetail;
+    // The box grows by the lines its text wraps to beyond the first, and the dialog with it.
+    const auto height = detail.isNotEmpty() ? heightWithDetail + detailBoxHeight() - oneLineDetailBoxHeight() : heightWithoutDetail;
     if (getHeight() != height)
         setSize (width, height);
     else

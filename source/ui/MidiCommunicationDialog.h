@@ -69,7 +69,7 @@ public:
 
     static constexpr int width = 460;
     static constexpr int heightWithoutDetail = 150;
-    static constexpr int heightWithDetail = 193;
+    static constexpr int heightWithDetail = 193; // with a detail text of one line; each further line adds its height
 
 private:
     void buttonClicked (juce::Button*) override;
@@ -78,6 +78,10 @@ private:
     void handleAsyncUpdate() override; // the ports would not open
 
     void showOkButton();
+
+    // The detail box's height for its text: one line and a margin, or the lines the text wraps to.
+    int detailBoxHeight();
+    static int oneLineDetailBoxHeight();
     void closeDialog();
     void leaveTransferLock();
 

@@ -580,7 +580,8 @@ void aLibraryThatFillsTheMemoryShowsAFullBar (JourneyDriver& driver, JourneyWorl
     });
     driver.waitUntil ("the memory bar shows the memory full", [] {
         auto& header = mainComponent().getHeader();
-        return header.isShowing() && std::abs (header.getMemoryUsage() - 1.0) < 1.0e-6;
+        auto& bar = header.getMemoryBar();
+        return header.isShowing() && library().fitsInInstrumentMemory() && bar.getShownFraction() > 0.9999 && bar.getText() == "100%";
     });
     driver.screenshot ("memory-full");
 }

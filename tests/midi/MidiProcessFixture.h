@@ -6,7 +6,7 @@
 #include "application/CQLXResource.h"
 #include "data/LibraryData.h"
 #include "midi/MidiCommunicationProcess.h"
-#include "midi/MidiCommunicationTask.h"
+#include "midi/MidiCommunicationTasks.h"
 #include "support/InstrumentOnBus.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +130,17 @@ protected:
         printed = ::testing::internal::GetCapturedStdout();
         runningThread = nullptr;
         return thread.result;
+    }
+
+    // After a case that ended without a reply, the next exchange would first send a barrier and
+    // wait for its answer: one exchange (an inquiry) brings the connection back in step, so that
+    // the next case's messages count from its own inquiry. Clears the instrument's behaviours.
+    void bringConnectionInStep()
+    {
+        instrument.clearBehaviours();
+        x58064_midi::DeviceInquiry inquiry (connection);
+        ASSERT_EQ (inquiry.inquire(), midi::MidiCommunicationResult::noError);
+        ASSERT_TRUE (world.manager.getReplySync().isInStep());
     }
 
     // Asks the running process's thread to stop, as the dialog's Cancel does.

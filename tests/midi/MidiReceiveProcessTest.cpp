@@ -223,8 +223,9 @@ Behaviour forSlot (int offset) { Behaviour b; b.numberOffset = offset; return b;
 TEST_F (MidiReceiveProcess, AFailingItemEndsTheRunWithItsResultAndTexts)
 {
     const Failure failures[] {
-        // The program step resends three times, a second after each failed try.
-        { "library, program 3 never answered", maker<ReceiveLibraryProcess>(), 5, 4, silent(), Result::timeout, 4 * 5000 + 3 * 1000, text::timeout, text::timeoutDetail, 8 },
+        // The program step tries three times more, a second after each failed try; each resend
+        // waits for a barrier's answer first (3 s), which a silent instrument never gives.
+        { "library, program 3 never answered", maker<ReceiveLibraryProcess>(), 5, 4, silent(), Result::timeout, 5000 + 3 * (1000 + 3000), text::timeout, text::timeoutDetail, 8 },
         { "library, a header refused", maker<ReceiveLibraryProcess>(), 18 + 2 * 10, 1, refusing(), Result::refusedWhileReceiving, 0, text::refusedOnReceive, text::tryAgain, 38 },
         { "library, a short data dump", maker<ReceiveLibraryProcess>(), 18 + 2 * 3 + 1, 1, truncated(), Result::messageBroken, 0, text::broken, text::tryAgain, 25 },
         { "selected programs, the second refused", maker<ReceiveSelectedProgramProcess> (std::vector<int> { 1, 2, 3 }), 3, 1, refusing(), Result::refusedWhileReceiving, 0, text::refusedOnReceive, text::tryAgain, 3 },
@@ -242,7 +243,7 @@ TEST_F (MidiReceiveProcess, AFailingItemEndsTheRunWithItsResultAndTexts)
     {
         SCOPED_TRACE (f.name);
         destination = {};
-        instrument.clearBehaviours();
+        bringConnectionInStep();
         const auto logBefore = instrument.getNumMessagesHeard();
         for (int n = 0; n < f.times; ++n)
             instrument.setBehaviourForMessage (logBefore + f.messageNumber + n, f.behaviour);

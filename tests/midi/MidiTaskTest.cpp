@@ -204,6 +204,41 @@ INSTANTIATE_TEST_SUITE_P (Midi, MidiTaskReplies, ::testing::Values (
     ReplyCase { "sample delete", 0x4E, "memory full", full(), Result::memoryFull, 0 }));
 
 //==============================================================================
+// A write answered with a cut-short dump ends at once with "broken", whichever dump it is: it is
+// the instrument's answer, not silence.
+class MidiTaskBrokenReplies : public MidiTaskTest
+{
+};
+
+TEST_F (MidiTaskBrokenReplies, EndEveryWriteAtOnce)
+{
+    x58064_data::SampleData sample;
+    sample.pcm.replace (randomBytes (200, 3));
+    sample.information.setLength (100);
+
+    struct Write { const char* name; int function; std::function<int (const MidiConnection&)> run; };
+    const Write writes[] {
+        { "current program send", 0x41, [] (auto& c) { return CurrentProgramTransmitter (c).transmit (x58064_data::ProgramData()); } },
+        { "program send", 0x4D, [] (auto& c) { return ProgramDataTransmitter (c).transmit (4, x58064_data::ProgramData()); } },
+        { "sample header send", 0x4E, [&] (auto& c) { return SampleInfoTransmitter (c).transmit (4, sample.information); } },
+        { "sample data send", 0x4F, [&] (auto& c) { return SampleDataTransmitter (c).transmit (4, sample); } },
+        { "sample delete", 0x4E, [] (auto& c) { return SampleDeleter (c).deleteSample (4); } },
+    };
+    for (const auto& write : writes)
+        for (const auto dump : { 0x41, 0x4D, 0x4E })
+        {
+            testsupport::InstrumentOnBus fresh;
+            Behaviour broken;
+            broken.brokenDumpFunction = dump;
+            fresh.instrument.setBehaviour (write.function, broken);
+
+            const auto start = fresh.clock.now.load();
+            EXPECT_EQ (write.run (MidiConnection::of (fresh.manager)), Result::messageBroken) << write.name << ", short dump " << dump;
+            EXPECT_EQ (fresh.clock.now.load() - start, 0u) << write.name << ", short dump " << dump;
+        }
+}
+
+//==============================================================================
 class MidiTaskTransfers : public MidiTaskTest
 {
 };
@@ -417,11 +452,15 @@ TEST_F (MidiTaskStaleReplies, AnIdleTaskKeepsNothing)
 }
 
 //==============================================================================
-// The instrument answers in order. A reply that comes after its request's wait gave up pays off
-// that request and is never taken for the answer to a later one.
+// The instrument answers in order, each message once at most, as late as it likes. After a wait
+// that ended without its reply, a barrier (a sample header request of a number of its own) goes
+// before the next message, and every reply before the barrier's own answer is dropped: a late
+// reply never answers a later request, and one lost reply costs one time-out.
 class MidiTaskReplyOrder : public MidiTaskTest
 {
 protected:
+    MidiTaskReplyOrder() { instrument.setAnswersInOrder (true); }
+
     x58064_data::SampleData makeSample()
     {
         x58064_data::SampleData sample;
@@ -430,118 +469,128 @@ protected:
         return sample;
     }
 
-    int awaited() { return world.manager.getReplyLedger().getNumAwaited(); }
+    // What the instrument heard, in words: "header 3", "barrier 0", "data 3".
+    std::vector<std::string> heard()
+    {
+        std::vector<std::string> words;
+        for (const auto& m : instrument.getLog())
+        {
+            const auto number = m.size() > 8 ? std::to_string (m[7] | (m[8] << 7)) : std::string();
+            switch (m.size() > 6 ? m[6] : 0)
+            {
+                case 0x1E: words.push_back ("barrier " + number); break;
+                case 0x4E: words.push_back ("header " + number); break;
+                case 0x4F: words.push_back ("data " + number); break;
+                default: words.push_back ("other"); break;
+            }
+        }
+        return words;
+    }
 };
 
-// The case that once ended in success: the header's acknowledgement comes 5.1 s late, after its
-// wait and while the resend waits; the resend's own comes later, after the data went out; and the
-// instrument refuses the data.
-TEST_F (MidiTaskReplyOrder, ALateAcknowledgementDoesNotTurnARefusedDumpIntoSuccess)
+TEST_F (MidiTaskReplyOrder, OneLostReplyCostsOneTimeOut)
 {
-    instrument.setBehaviourForMessage (1, late (5100));
-    instrument.setBehaviourForMessage (2, late (2500)); // after the first reply, as the instrument answers
-    instrument.setBehaviourForMessage (3, refusing());
-
+    instrument.setBehaviourForMessage (1, silent());
     const auto sample = makeSample();
     auto headerSender = makeTask<SampleInfoTransmitter>();
-    auto dataSender = makeTask<SampleDataTransmitter>();
+
+    auto start = now();
     EXPECT_EQ (headerSender.transmit (0, sample.information), Result::timeout);
-    const auto resendTime = now();
-    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::noError);
-    EXPECT_EQ (since (resendTime), 2500u) << "the resend's own acknowledgement, not the late one";
-    EXPECT_EQ (dataSender.transmit (0, sample), Result::refusedWhileWriting);
-    EXPECT_EQ (awaited(), 0);
+    EXPECT_EQ (since (start), 3000u);
+
+    start = now();
+    EXPECT_EQ (headerSender.transmit (1, sample.information), Result::noError);
+    EXPECT_EQ (headerSender.transmit (2, sample.information), Result::noError);
+    EXPECT_EQ (since (start), 0u);
+    EXPECT_EQ (heard(), (std::vector<std::string> { "header 0", "barrier 0", "header 1", "header 2" }));
 }
 
-TEST_F (MidiTaskReplyOrder, LateRefusalsAndMemoryFullAnswerTheirOwnRequest)
+// Whatever the late reply says, it is dropped before the barrier's answer, and the next exchange
+// gets its own reply.
+TEST_F (MidiTaskReplyOrder, ALateReplyNeverAnswersTheNextRequest)
 {
-    struct Case { const char* name; Behaviour first; };
+    struct Case { const char* name; Behaviour late; Behaviour next; int expected; };
+    const auto lateAnd = [] (auto change) { auto b = late (5100); change (b); return b; };
     const Case cases[] {
-        { "late refusal", [] { auto b = late (5100); b.refuse = true; return b; }() },
-        { "late memory full", [] { auto b = late (5100); b.memoryFull = true; return b; }() },
-        { "late acknowledgement", late (5100) },
+        { "late acknowledgement, refused next", late (5100), refusing(), Result::refusedWhileWriting },
+        { "late refusal, acknowledged next", lateAnd ([] (Behaviour& b) { b.refuse = true; }), {}, Result::noError },
+        { "late memory full, acknowledged next", lateAnd ([] (Behaviour& b) { b.memoryFull = true; }), {}, Result::noError },
+        { "late acknowledgement, memory full next", late (5100), full(), Result::memoryFull },
+        { "late acknowledgement, lost next", late (5100), silent(), Result::timeout },
     };
     for (const auto& c : cases)
     {
-        instrument.clearBehaviours();
-        const auto heard = instrument.getNumMessagesHeard();
-        instrument.setBehaviourForMessage (heard + 1, c.first);
-        instrument.setBehaviourForMessage (heard + 2, late (2500));
-
+        testsupport::InstrumentOnBus fresh;
+        fresh.instrument.setAnswersInOrder (true);
+        fresh.instrument.setBehaviourForMessage (1, c.late);
+        fresh.instrument.setBehaviourForMessage (3, c.next); // after the barrier
         const auto sample = makeSample();
-        auto headerSender = makeTask<SampleInfoTransmitter>();
+        SampleInfoTransmitter headerSender (MidiConnection::of (fresh.manager));
         EXPECT_EQ (headerSender.transmit (0, sample.information), Result::timeout) << c.name;
-        EXPECT_EQ (headerSender.transmit (1, sample.information), Result::noError) << c.name;
-        EXPECT_EQ (awaited(), 0) << c.name;
+        EXPECT_EQ (headerSender.transmit (1, sample.information), c.expected) << c.name;
+        EXPECT_EQ (fresh.instrument.getNumMessagesHeard(), 3) << c.name;
     }
 }
 
-// A request that reached the instrument but is never answered cannot be told from one whose reply
-// is late until the next request's wait ends: the next request takes the one reply it heard then,
-// but its own may still come, so the request after it waits its whole time too before it takes
-// the reply that paid off the doubtful one. From then on replies answer at once again.
-TEST_F (MidiTaskReplyOrder, ARequestNeverAnsweredCostsTheNextTwoTheirWholeWait)
-{
-    instrument.setBehaviourForMessage (1, silent());
-    instrument.setBehaviourForMessage (3, refusing());
-
-    const auto sample = makeSample();
-    auto headerSender = makeTask<SampleInfoTransmitter>();
-    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::timeout);
-
-    auto start = now();
-    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::noError);
-    EXPECT_EQ (since (start), 3000u) << "waited for a second reply that did not come";
-
-    start = now();
-    EXPECT_EQ (headerSender.transmit (1, sample.information), Result::refusedWhileWriting);
-    EXPECT_EQ (since (start), 3000u);
-    EXPECT_EQ (awaited(), 0);
-
-    start = now();
-    EXPECT_EQ (headerSender.transmit (2, sample.information), Result::noError);
-    EXPECT_EQ (since (start), 0u);
-}
-
-// Two replies late in a row: the resend takes the first request's acknowledgement when its wait
-// ends; its own comes after, while the data wait, and must not pass for the data's answer.
-TEST_F (MidiTaskReplyOrder, TwoLateRepliesInARowDoNotTurnARefusalIntoSuccess)
+// A time-out for a sample header, its resend and the data: each late reply is dropped by the
+// barrier before the next try, and the data the instrument refuses is never taken for sent.
+TEST_F (MidiTaskReplyOrder, ALateAcknowledgementDoesNotTurnARefusedDumpIntoSuccess)
 {
     instrument.setBehaviourForMessage (1, late (5100));
-    instrument.setBehaviourForMessage (2, late (3500));
-    instrument.setBehaviourForMessage (3, [] { auto b = late (1000); b.refuse = true; return b; }());
+    instrument.setBehaviourForMessage (3, late (3500)); // the resend, after the barrier
+    instrument.setBehaviour (0x4F, [] { auto b = late (10500); b.refuse = true; return b; }());
 
     const auto sample = makeSample();
     auto headerSender = makeTask<SampleInfoTransmitter>();
     auto dataSender = makeTask<SampleDataTransmitter>();
     EXPECT_EQ (headerSender.transmit (0, sample.information), Result::timeout);
+    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::timeout);
     EXPECT_EQ (headerSender.transmit (0, sample.information), Result::noError);
-    EXPECT_EQ (dataSender.transmit (0, sample), Result::refusedWhileWriting);
-    EXPECT_EQ (awaited(), 0);
+    EXPECT_EQ (dataSender.transmit (0, sample), Result::timeout);
+    EXPECT_EQ (dataSender.transmit (0, sample), Result::timeout);
+    EXPECT_NE (instrument.getSample (0).pcm, randomBytes (2000, 13)) << "the refused data are not on the instrument";
+    EXPECT_EQ (heard(), (std::vector<std::string> { "header 0", "barrier 0", "header 0", "barrier 1", "header 0", "data 0",
+                                                    "barrier 2", "data 0" }));
 }
 
-TEST_F (MidiTaskReplyOrder, WhatIsAwaitedIsForgottenAtADeviceInquiryAndAfterAQuietPeriod)
+// A barrier answered too late ends its exchange with a time-out before the message goes out; the
+// next barrier has a number of its own, so the late answer of the first cannot pass for it.
+TEST_F (MidiTaskReplyOrder, ABarrierAnsweredLateIsToldFromTheNext)
 {
+    instrument.setBehaviourForMessage (1, late (8000)); // still on its way when the second barrier is answered
+    instrument.setBehaviourForMessage (2, late (3500));
     const auto sample = makeSample();
     auto headerSender = makeTask<SampleInfoTransmitter>();
 
-    instrument.setBehaviourForMessage (1, silent());
     EXPECT_EQ (headerSender.transmit (0, sample.information), Result::timeout);
-    EXPECT_EQ (awaited(), 1);
-    DeviceInquiry inquiry (connection);
-    EXPECT_EQ (inquiry.inquire(), Result::noError);
-    EXPECT_EQ (awaited(), 0);
     auto start = now();
+    EXPECT_EQ (headerSender.transmit (1, sample.information), Result::timeout);
+    EXPECT_EQ (since (start), 3000u);
+    EXPECT_EQ (heard(), (std::vector<std::string> { "header 0", "barrier 0" })) << "nothing goes out before the barrier's answer";
+
+    start = now();
+    EXPECT_EQ (headerSender.transmit (2, sample.information), Result::noError);
+    EXPECT_EQ (since (start), 2000u) << "until the first header's answer, the first barrier's and its own";
+    EXPECT_EQ (heard(), (std::vector<std::string> { "header 0", "barrier 0", "barrier 1", "header 2" }));
+}
+
+// However long the instrument stays silent, the barriers go on, and once it answers again the
+// connection is in step again.
+TEST_F (MidiTaskReplyOrder, AnInstrumentThatAnswersAgainIsFoundInStepAfterAnyNumberOfBarriers)
+{
+    instrument.setBehaviour (0x4E, silent());
+    instrument.setBehaviour (0x1E, silent());
+    const auto sample = makeSample();
+    auto headerSender = makeTask<SampleInfoTransmitter>();
+    for (int i = 0; i < 250; ++i) // more than the 200 numbers a barrier can have
+        ASSERT_EQ (headerSender.transmit (0, sample.information), Result::timeout) << i;
+    EXPECT_EQ (instrument.getNumMessagesHeard(), 250) << "the header once, then a barrier each time";
+
+    instrument.clearBehaviours();
+    EXPECT_EQ (headerSender.transmit (0, sample.information), Result::noError);
+    const auto start = now();
     EXPECT_EQ (headerSender.transmit (1, sample.information), Result::noError);
     EXPECT_EQ (since (start), 0u);
-
-    instrument.setBehaviourForMessage (instrument.getNumMessagesHeard() + 1, silent());
-    EXPECT_EQ (headerSender.transmit (2, sample.information), Result::timeout);
-    world.clock.sleep (3001); // twice the header's time-out has passed since it was sent
-    start = now();
-    EXPECT_EQ (headerSender.transmit (3, sample.information), Result::noError);
-    EXPECT_EQ (since (start), 0u);
-    EXPECT_EQ (awaited(), 0);
 }
 
 //==============================================================================
@@ -623,7 +672,7 @@ TEST (MidiTaskWait, LongTimeOutsReachTheClockAsLongPauses)
 
     platform::midi::VirtualMidiBus bus;
     CQLXMidi port (bus);
-    ReplyLedger replies (port, clock);
+    ReplySync replies (port);
     MidiCommunicationTask task ({ port, clock, replies });
     EXPECT_EQ (task.waitForReply ({ AnalyzedInformationKind::acknowledgement }, 0xFFFFFFFFu).kind, AnalyzedInformationKind::nothing);
     EXPECT_GT (clock.shortest, 0);
@@ -654,6 +703,7 @@ TEST (MidiTaskLifetime, ATaskDestroyedWhileRepliesArriveIsNotCalledAgain)
 } // namespace
 
 // These suites also run under ThreadSanitizer.
+ALSO_UNDER_THREAD_SANITIZER (MidiTaskBrokenReplies);
 ALSO_UNDER_THREAD_SANITIZER (MidiTaskDeviceInquiry);
 ALSO_UNDER_THREAD_SANITIZER (MidiTaskLifetime);
 ALSO_UNDER_THREAD_SANITIZER (MidiTaskReplies);

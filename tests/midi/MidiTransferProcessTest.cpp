@@ -104,10 +104,11 @@ TEST_F (MidiTransferProcess, AFailedDeviceInquiryEndsEveryProcessWithNothingElse
 
     for (const auto& f : failures)
     {
-        instrument.setBehaviour (EmulatedInstrument::deviceInquiry, f.behaviour);
         for (const auto& kind : allProcesses())
         {
             SCOPED_TRACE (std::string (f.name) + ", " + kind.name);
+            bringConnectionInStep();
+            instrument.setBehaviour (EmulatedInstrument::deviceInquiry, f.behaviour);
             const auto logBefore = instrument.getNumMessagesHeard();
             auto process = kind.make (records, connection);
             const auto start = now();
@@ -193,7 +194,7 @@ TEST_F (MidiTransferProcess, CancelEndsTheRunBeforeTheNextItem)
     {
         SCOPED_TRACE (c.name);
         records = {};
-        instrument.clearBehaviours();
+        bringConnectionInStep();
         const auto logBefore = instrument.getNumMessagesHeard();
         Behaviour pressingCancel;
         pressingCancel.silent = c.messageUnanswered;

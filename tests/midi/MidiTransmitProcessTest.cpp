@@ -312,20 +312,24 @@ TEST_F (MidiTransmitProcess, ASampleSendIsTriedFourTimesTwoSecondsApart)
 {
     const auto header8 = headerDump (8, 1), data8 = dataDump (8, 2);
     const Resend cases[] {
-        { "header never answered", false, { 2, 3, 4, 5 }, silent(), Result::timeout, 4 * 3000 + 3 * 2000,
-          concat ({ times (4, header8) }), text::timeout, text::timeoutDetail },
         { "header refused three times", false, { 2, 3, 4 }, refusing(), Result::noError, 3 * 2000,
           concat ({ times (4, header8), { data8 } }), "", "" },
         { "data refused four times", false, { 3, 4, 5, 6 }, refusing(), Result::refusedWhileWriting, 3 * 2000,
           concat ({ { header8 }, times (4, data8) }), text::refusedOnWrite, text::refusedOnWriteDetail },
         { "memory full four times", false, { 2, 3, 4, 5 }, full(), Result::memoryFull, 3 * 2000,
           concat ({ times (4, header8) }), text::memoryFull, text::memoryFullDetail },
-        // The resend hears one acknowledgement, which a late reply to the first header would also
-        // be: it takes it as its own only when its whole wait has passed without a second one, and
-        // so does the data send after it (10 s), whose acknowledgement could be the resend's.
-        { "library: sample 2's header unanswered once", true, { 1 + 16 + 200 + 4 }, silent(), Result::noError, 3000 + 2000 + 3000 + 10000 + 100,
-          concat ({ programDumps (range (0, 16)), deletes (range (0, 200)), sampleDumps ({ 0, 1 }), { headerDump (2, 2039) }, sampleDumps (range (2, 200)) }),
+        // The resend goes only after a barrier (a sample header request of its own number) has
+        // been answered, which a late reply to the first header would have come before; from then
+        // on every reply answers at once: one lost reply costs one time-out.
+        { "library: sample 2's header unanswered once", true, { 1 + 16 + 200 + 4 }, silent(), Result::noError, 3000 + 2000 + 100,
+          concat ({ programDumps (range (0, 16)), deletes (range (0, 200)), sampleDumps ({ 0, 1 }), { headerDump (2, 2039), "sample header request 0" },
+                    sampleDumps (range (2, 200)) }),
           text::sendingAll, text::sendingSamples },
+        // Against an instrument gone silent each try after the first is a barrier that is not
+        // answered, so nothing more is written until the instrument answers again.
+        { "header never answered", false, { 2, 3, 4, 5 }, silent(), Result::timeout, 4 * 3000 + 3 * 2000,
+          concat ({ { header8, "sample header request 1", "sample header request 2", "sample header request 3" } }),
+          text::timeout, text::timeoutDetail },
     };
 
     for (const auto& c : cases)
@@ -355,6 +359,30 @@ TEST_F (MidiTransmitProcess, ASampleSendIsTriedFourTimesTwoSecondsApart)
             EXPECT_EQ (process->getDetailText(), c.detail);
         }
     }
+}
+
+// The instrument answers in order but late: the header's acknowledgement after its wait, the
+// resent header's too, and it refuses the data, late. The send must not end with success.
+TEST_F (MidiTransmitProcess, LateRepliesNeverTurnARefusedSampleIntoASuccess)
+{
+    instrument.setAnswersInOrder (true);
+    Behaviour late;
+    late.delayMs = 5100;
+    instrument.setBehaviourForMessage (2, late); // the header
+    late.delayMs = 3500;
+    instrument.setBehaviourForMessage (4, late); // its resend, after the barrier
+    Behaviour lateRefusal;
+    lateRefusal.delayMs = 10500;
+    lateRefusal.refuse = true;
+    instrument.setBehaviour (0x4F, lateRefusal);
+
+    TransmitSelectedSampleProcess process ({ 8 }, source, connection);
+    const auto result = run (process);
+    EXPECT_TRUE (result == Result::timeout || result == Result::refusedWhileWriting) << result;
+    auto memory = Memory::of (instrument);
+    Memory sent = memory;
+    sent.take (8, source.getSampleData (8));
+    EXPECT_NE (memory.pcm[8], sent.pcm[8]) << "the refused data are not on the instrument";
 }
 
 TEST_F (MidiTransmitProcess, ARefusedCurrentProgramEndsWithResult6)

@@ -18,19 +18,25 @@
 #include "application/PreferencesData.h"
 #include "file/ContainerFiles.h"
 #include "file/FactoryPresetArchive.h"
+#include "midi/MidiDeviceManager.h"
+#include "platform/midi/MidiEnvironment.h"
+#include "platform/midi/VirtualMidiBus.h"
 #include "support/ImageInspection.h"
+#include "support/ScriptedProcess.h"
 #include "ui/AboutComponent.h"
 #include "ui/AlertDialog.h"
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/FontLibrary.h"
 #include "ui/ImageTextButton.h"
 #include "ui/JapaneseTypeface.h"
+#include "ui/MidiCommunicationDialog.h"
 #include "ui/Pictures.h"
 #include "ui/PreferencesEditComponent.h"
 #include "ui/PresetInformationEditComponent.h"
 #include "ui/WarningDialogs.h"
 #include "ui/lists/ListsOnScreen.h"
 #include "ui/main/MainComponent.h"
+#include "ui/main/MemoryBar.h"
 #include "ui/presets/PresetListComponent.h"
 #include "ui/presets/PresetTreeLogic.h"
 
@@ -108,6 +114,24 @@ public:
             fail (dialog, "\"" + text + "\" draws nothing in " + font.getTypefaceName());
     }
 
+    // Fails when the text, wrapped at the box's width, needs more lines than the box shows.
+    void checkWrappedText (const juce::String& dialog, const juce::TextEditor& box)
+    {
+        const auto text = box.getText();
+        if (text.trim().isEmpty())
+            return;
+
+        const auto font = box.getFont();
+        const auto border = box.getBorder();
+        const auto wrapWidth = (float) (box.getWidth() - border.getLeftAndRight() - box.getLeftIndent() - 2);
+        juce::GlyphArrangement lines;
+        lines.addJustifiedText (font, text, 0.0f, 0.0f, wrapWidth, juce::Justification::topLeft);
+        const auto needed = lines.getBoundingBox (0, -1, true).getBottom();
+        const auto room = (float) (box.getHeight() - border.getTopAndBottom() - box.getTopIndent());
+        if (needed > room + 0.5f)
+            fail (dialog, "\"" + text + "\" needs " + juce::String (needed, 1) + " pixels of height, has " + juce::String (room, 1));
+    }
+
     int failures = 0;
 
 private:
@@ -145,6 +169,11 @@ private:
                 font = button->getLookAndFeel().getTextButtonFont (*button, button->getHeight());
                 room = (float) (button->getWidth() - 8);
             }
+            else if (auto* box = dynamic_cast<juce::TextEditor*> (child))
+            {
+                checkWrappedText (dialog, *box);
+                continue;
+            }
             else if (auto* list = dynamic_cast<juce::ComboBox*> (child))
             {
                 for (int i = 0; i < list->getNumItems(); ++i)
@@ -179,6 +208,46 @@ void setUpLanguage (UiLanguage language, juce::LookAndFeel& defaultLookAndFeel)
     x58064_application::chooseUiFont (juce::Font::findAllTypefaceNames(), japaneseFace, defaultLookAndFeel);
     x58064_application::setUpFontTable();
     x58064_application::installJapaneseJuceStrings();
+}
+
+// The progress dialog with each text it can show: every status line alone, and every detail text
+// under the status it comes with. The detail box must show each of them whole.
+void renderProgressDialogs (Renderer& renderer)
+{
+    const auto text = [] (const char* key) { return CQLXResource::GetLocalizableString (key); };
+
+    std::vector<std::pair<juce::String, juce::String>> shown; // status, detail
+    for (const auto* key : { "CommunicationProcessReceiveLibrary", "CommunicationProcessReceiveSelectedProgram",
+                             "CommunicationProcessReceiveSelectedSample", "CommunicationProcessReceiveCurrentProgram",
+                             "CommunicationProcessWriteLibrary", "CommunicationProcessWriteSelectedProgram",
+                             "ConnectionWriteSelectedSampleTitle", "CommunicationProcessTransmitCurrentProgram",
+                             "ConnectionErrorFailedToOpenPort", "ConnectionErrorNotFoundDevice" })
+        shown.push_back ({ text (key), {} });
+    for (const auto* key : { "CommunicationProcessReceivePrograms", "CommunicationProcessReceiveSamples" })
+        shown.push_back ({ text ("CommunicationProcessReceiveLibrary"), text (key) });
+    for (const auto* key : { "CommunicationProcessTransmitPrograms", "CommunicationProcessTransmitSamples" })
+        shown.push_back ({ text ("CommunicationProcessWriteLibrary"), text (key) });
+    for (int result = 0; result <= 9; ++result)
+        shown.push_back ({ midi::getMidiCommunicationResultTitle (result), midi::getMidiCommunicationResultDetail (result) });
+    shown.push_back ({ text ("MidiCommunicationErrorReceiveWriteError"), text ("MidiCommunicationErrorReceiveNakOnWriteDetail") });
+
+    platform::midi::VirtualMidiBus bus;
+    platform::midi::MidiEnvironment environment { bus, bus, platform::Clock::getSystemClock() };
+    midi::MidiDeviceManager devices (environment);
+    testsupport::ScriptedProcess process ([] (testsupport::ScriptedProcess&) { return 0; });
+    midi::MidiCommunicationDialog dialog (process, devices);
+
+    int index = 0;
+    for (const auto& [status, detail] : shown)
+    {
+        process.setProgress (0.4f);
+        process.setStatusText (status);
+        process.setDetailText (detail);
+        // The texts reach the dialog through the process's notice on the message thread.
+        while (dialog.getStatusLabel().getText() != status || dialog.getDetailBox().getText() != detail)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        renderer.renderDialog ("progress-" + juce::String (index++).paddedLeft ('0', 2), dialog, text ("ConnectionWriteLibraryTitle"));
+    }
 }
 
 void renderPictureButtons (Renderer& renderer)
@@ -223,10 +292,13 @@ void renderMainTabs (Renderer& renderer)
 }
 
 // The header picture with the memory-usage label (dark text) and bar where the main window lays
-// them out, at the two widths the window takes: 870 on the first start, 940 later.
+// them out, at the two widths the window takes: 870 on the first start, 940 later; and at 940 with
+// the memory exactly full and with samples that do not fit.
 void renderHeader (Renderer& renderer)
 {
-    for (const int width : { 870, 940 })
+    struct Header { int width; double usage; bool fits; const char* name; };
+    for (const auto& [width, usage, fits, name] : { Header { 870, 0.42, true, "header-870" }, Header { 940, 0.42, true, "header-940" },
+                                                    Header { 940, 1.0, true, "header-full" }, Header { 940, 1.3, false, "header-too-full" } })
     {
         juce::Image image (juce::Image::ARGB, width, 85, true);
         juce::Graphics g (image);
@@ -238,14 +310,14 @@ void renderHeader (Renderer& renderer)
         x58064_ui::DefaultLookAndFeel::keepOwnFont (label);
         label.setColour (juce::Label::textColourId, juce::Colour (0xff000000));
         label.setBounds (width - 310, 26, 128, 24);
-        double progress = 0.42;
-        juce::ProgressBar bar (progress);
+        ui::MemoryBar bar;
+        bar.show (ui::mainwindow::memoryBarLook (usage, fits));
         bar.setBounds (width - 180, 28, 150, 24);
 
         for (juce::Component* part : { static_cast<juce::Component*> (&label), static_cast<juce::Component*> (&bar) })
             g.drawImageAt (part->createComponentSnapshot (part->getLocalBounds()), part->getX(), part->getY());
 
-        renderer.write ("header-" + juce::String (width), image);
+        renderer.write (name, image);
     }
 }
 
@@ -462,6 +534,7 @@ int renderAll (const juce::File& outputFolder, UiLanguage language)
         renderer.renderDialog ("about", about, text ("AboutDialogTitle"));
     }
 
+    renderProgressDialogs (renderer);
     renderPictureButtons (renderer);
     renderMainTabs (renderer);
     renderHeader (renderer);

@@ -206,7 +206,12 @@ void EmulatedInstrument::answer (const Bytes& message)
     if (behaviour.duplicate)
         replies.push_back (replies.back());
 
-    if (behaviour.delayMs == 0 && behaviour.chunkPauseMs == 0)
+    bool inOrder = false;
+    {
+        const std::lock_guard<std::mutex> guard (scheduleLock);
+        inOrder = answersInOrder;
+    }
+    if (behaviour.delayMs == 0 && behaviour.chunkPauseMs == 0 && ! inOrder)
         send (replies);
     else
         schedule (replies, behaviour.delayMs, behaviour.chunkPauseMs);
@@ -220,11 +225,19 @@ void EmulatedInstrument::sendUnsolicited (const Bytes& message, std::uint32_t de
         schedule ({ message }, delayMs, 0);
 }
 
+void EmulatedInstrument::setAnswersInOrder (bool inOrder)
+{
+    const std::lock_guard<std::mutex> guard (scheduleLock);
+    answersInOrder = inOrder;
+}
+
 void EmulatedInstrument::schedule (const std::vector<Bytes>& messages, std::uint32_t delayMs, std::uint32_t chunkPauseMs)
 {
     {
         const std::lock_guard<std::mutex> guard (scheduleLock);
         auto due = clock.getMillisecondCounter() + delayMs;
+        if (answersInOrder && ! scheduled.empty() && std::int32_t (scheduled.back().due - due) > 0)
+            due = scheduled.back().due; // after the replies still waiting, which go first at equal times
         for (const auto& message : messages)
         {
             for (std::size_t start = 0; start < message.size(); start += chunkSize, due += chunkPauseMs)
@@ -274,6 +287,11 @@ std::vector<EmulatedInstrument::Bytes> EmulatedInstrument::reply (const Bytes& m
                     && message[4] == ((id.familyCode >> 8) & 0x7F) && message[5] == (id.familyCode & 0x7F);
     if (! forMe)
         return {};
+    if (behaviour.brokenDumpFunction != 0)
+    {
+        // The number bytes of a dump and no more: shorter than any whole dump of these functions.
+        return { makeMessage (id, std::uint8_t (behaviour.brokenDumpFunction), { 0x00, 0x00 }, behaviour) };
+    }
     if (behaviour.refuse)
         return { makeMessage (id, 0x24, {}, behaviour) };
     if (behaviour.memoryFull)

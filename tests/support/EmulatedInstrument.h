@@ -56,6 +56,7 @@ public:
         bool wrongMaker = false;        // the reply names manufacturer 0x7C
         int identityLengthChange = 0;   // the identity reply gains (or loses) bytes before its F7
         bool hugeSampleLength = false;  // a sample header reply gives the length 0xFFFFFFF0
+        int brokenDumpFunction = 0;     // a dump of this function (0x41, 0x4D, 0x4E), cut short, instead of the reply
         std::function<void()> onArrival; // runs when the message arrives, before any reply
     };
 
@@ -94,6 +95,11 @@ public:
     Sample getSample (int number);
     std::uint32_t getBlocksUsed();
     static std::uint32_t blocksFor (std::uint32_t length);
+
+    // Whether the replies keep the order of the messages they answer, however they are delayed: a
+    // reply is never sent before the reply to an earlier message. Off by default: each delayed
+    // reply goes out at its own time.
+    void setAnswersInOrder (bool inOrder);
 
     // Sends a message of the test's own, after `delayMs` on the clock (at once for 0).
     void sendUnsolicited (const Bytes& message, std::uint32_t delayMs = 0);
@@ -153,6 +159,7 @@ private:
     std::mutex scheduleLock;
     std::condition_variable scheduleChanged;
     std::vector<Scheduled> scheduled; // by due time
+    bool answersInOrder = false;
     int sending = 0;
     std::int64_t bytesSent = 0;
     bool stopping = false;

@@ -224,6 +224,10 @@ TEST_F (MidiCommunicationDialogTest, AThreadThatCannotStartIsShownAsAFailure)
 
 TEST_F (MidiCommunicationDialogTest, ADetailLineGrowsTheDialogAndItsWindowAndShrinksThemAgain)
 {
+    const juce::String oneLine ("Please check the MIDI port settings in the Librarian.");
+    const juce::String threeLines ("Please check the MIDI port settings in the Librarian.\nThe second line.\nThe third line.");
+    const juce::String details[] { oneLine, threeLines, {} };
+
     std::atomic<int> stepsAllowed { 0 };
     const auto waitForStep = [&] (int step) {
         while (stepsAllowed.load() < step)
@@ -231,10 +235,11 @@ TEST_F (MidiCommunicationDialogTest, ADetailLineGrowsTheDialogAndItsWindowAndShr
     };
     ScriptedProcess process ([&] (ScriptedProcess& self) {
         self.setStatusText ("Timeout.");
-        self.setDetailText ("Please check the MIDI port settings in the Librarian.");
-        waitForStep (1);
-        self.setDetailText ({});
-        waitForStep (2);
+        for (int step = 0; step < 3; ++step)
+        {
+            self.setDetailText (details[step]);
+            waitForStep (step + 1);
+        }
         return int (Result::noError);
     });
 
@@ -242,31 +247,46 @@ TEST_F (MidiCommunicationDialogTest, ADetailLineGrowsTheDialogAndItsWindowAndShr
     {
         int height, windowContentHeight, barY, buttonY;
         bool detailVisible;
+        int boxBottom;
+        bool textFits; // the box shows its whole text
     };
     std::vector<Look> looks;
     WhileDialogShows watcher ([&] (midi::DialogWithNoCloseButton& window, MidiCommunicationDialog& dialog) {
-        const bool expectDetail = looks.empty();
-        if (dialog.getDetailBox().isVisible() != expectDetail)
+        const auto& expected = details[looks.size()];
+        auto& box = dialog.getDetailBox();
+        if (box.getText() != expected || box.isVisible() != expected.isNotEmpty())
             return false;
         looks.push_back ({ dialog.getHeight(), window.getHeight() - window.getContentComponentBorder().getTopAndBottom(),
-                           dialog.getProgressBar().getY(), dialog.getCancelButton().getY(), dialog.getDetailBox().isVisible() });
+                           dialog.getProgressBar().getY(), dialog.getCancelButton().getY(), box.isVisible(), box.getBottom(),
+                           box.getTextHeight() + box.getBorder().getTopAndBottom() <= box.getHeight() });
         stepsAllowed = static_cast<int> (looks.size());
-        return looks.size() == 2;
+        return looks.size() == 3;
     });
     (void) watcher;
 
     EXPECT_EQ (MidiCommunicationDialog::runModal ("Receive", process, world.manager), 0);
-    ASSERT_EQ (looks.size(), 2u);
+    ASSERT_EQ (looks.size(), 3u);
 
     const int statusHeight = 18, detailHeight = 16; // the font table's heights of the two lines
     EXPECT_EQ (looks[0].height, 193);
     EXPECT_EQ (looks[0].windowContentHeight, 193) << "the window follows";
     EXPECT_EQ (looks[0].barY, statusHeight + detailHeight + 77);
     EXPECT_EQ (looks[0].buttonY, statusHeight + detailHeight + 117);
-    EXPECT_EQ (looks[1].height, 150);
-    EXPECT_EQ (looks[1].windowContentHeight, 150);
-    EXPECT_EQ (looks[1].barY, statusHeight + 48);
-    EXPECT_EQ (looks[1].buttonY, statusHeight + 88);
+    EXPECT_TRUE (looks[0].textFits);
+
+    // Two more lines: the box, the dialog and its window grow by their height, all of it shown.
+    EXPECT_GE (looks[1].height, 193 + 2 * detailHeight);
+    EXPECT_LE (looks[1].height, 193 + 2 * (detailHeight + 1));
+    EXPECT_EQ (looks[1].windowContentHeight, looks[1].height);
+    EXPECT_TRUE (looks[1].textFits);
+    EXPECT_GE (looks[1].barY, looks[1].boxBottom + 24);
+    EXPECT_EQ (looks[1].buttonY, looks[1].barY + 40);
+    EXPECT_EQ (looks[1].height - looks[1].barY, looks[0].height - looks[0].barY) << "the bar and buttons move down with the box";
+
+    EXPECT_EQ (looks[2].height, 150);
+    EXPECT_EQ (looks[2].windowContentHeight, 150);
+    EXPECT_EQ (looks[2].barY, statusHeight + 48);
+    EXPECT_EQ (looks[2].buttonY, statusHeight + 88);
 }
 
 TEST_F (MidiCommunicationDialogTest, AProcessWithoutCancelShowsNoCancelButton)

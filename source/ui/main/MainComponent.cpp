@@ -11,7 +11,7 @@
 
 HeaderComponent::HeaderComponent()
 {
-    memoryBar.setName ("memory usage bar");
+    memoryBar.show (ui::mainwindow::memoryBarLook (0.0, true));
     addAndMakeVisible (memoryBar);
 
     addAndMakeVisible (memoryLabel);
@@ -61,15 +61,7 @@ void HeaderComponent::sampleDataChanged()
     const auto& library = x58064_data::DataCenter::getInstance()->library;
     memoryUsage = library.getMemoryUsage();
 
-    const auto look = ui::mainwindow::memoryBarLook (memoryUsage, library.fitsInInstrumentMemory());
-    shownProgress = look.shownProgress;
-    memoryBar.setColour (juce::ProgressBar::backgroundColourId, look.background);
-    memoryBar.setColour (juce::ProgressBar::foregroundColourId, look.foreground);
-    if (look.framePercentage)
-        memoryBar.setPercentageDisplay (true);
-    else
-        memoryBar.setTextToDisplay (look.text);
-    memoryBar.repaint();
+    memoryBar.show (ui::mainwindow::memoryBarLook (memoryUsage, library.fitsInInstrumentMemory()));
 }
 
 // ---- CustomTabbedComponent

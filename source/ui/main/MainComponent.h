@@ -3,6 +3,7 @@
 #include "data/DataChangeBroadcasters.h"
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/main/MainWindowShell.h"
+#include "ui/main/MemoryBar.h"
 #include "ui/main/PageComponents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,7 +21,7 @@ public:
     void resized() override;
     void paint (juce::Graphics& g) override;
 
-    juce::ProgressBar& getMemoryBar() noexcept { return memoryBar; }
+    ui::MemoryBar& getMemoryBar() noexcept { return memoryBar; }
     juce::Label& getMemoryLabel() noexcept { return memoryLabel; }
     double getMemoryUsage() const noexcept { return memoryUsage; }
 
@@ -28,8 +29,7 @@ private:
     void sampleDataChanged() override;
 
     double memoryUsage = 0.0;
-    double shownProgress = 0.0; // the bar reads it
-    juce::ProgressBar memoryBar { shownProgress };
+    ui::MemoryBar memoryBar;
     juce::Label memoryLabel { "memory usage label", TRANS ("Memory usage :") };
     juce::Image picture;
 
