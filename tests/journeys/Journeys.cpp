@@ -644,6 +644,10 @@ void idleWithAFullLibrary (JourneyDriver& driver, JourneyWorld& world)
     });
     driver.screenshot ("idle");
 
+    // Measured once the last input has had its effects (a window draws for three seconds more and
+    // then lets its drawing image go; tooltips stay ready for ten seconds after the pointer moved),
+    // as the program is while the user is away.
+    juce::Thread::sleep (12000);
     constexpr double seconds = 10.0;
     const auto before = ProcessUsage::now();
     juce::Thread::sleep ((int) (seconds * 1000));
