@@ -1,5 +1,7 @@
 #include "support/OwnDisplay.h"
 
+#include <X11/Xlib.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -7,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,16 +84,32 @@ OwnDisplay::OwnDisplay()
     setenv ("DISPLAY", (":" + number).c_str(), 1);
     // Any cookie file names another server; this one accepts local clients without one.
     unsetenv ("XAUTHORITY");
+
+    // The number comes before the server has finished starting, and a request to end that reaches
+    // it before then is forgotten: the first connection is answered only once it runs.
+    if (Display* connection = XOpenDisplay (nullptr))
+        XCloseDisplay (connection);
+    else
+    {
+        std::fprintf (stderr, "own display: Xvfb on :%s does not answer\n", number.c_str());
+        usable = false;
+    }
 }
 
 OwnDisplay::~OwnDisplay()
 {
     if (server <= 0)
         return;
-    // Politely, so that it removes its lock file and socket.
-    kill (server, SIGTERM);
-    while (waitpid (server, nullptr, 0) < 0 && errno == EINTR)
+    // Politely, so that it removes its lock file and socket; asked again while it has not ended,
+    // and ended for good if it will not.
+    const auto politeUntil = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    for (;;)
     {
+        const auto ended = waitpid (server, nullptr, WNOHANG);
+        if (ended == server || (ended < 0 && errno != EINTR))
+            return;
+        kill (server, std::chrono::steady_clock::now() < politeUntil ? SIGTERM : SIGKILL);
+        usleep (20000);
     }
 }
 } // namespace testsupport
