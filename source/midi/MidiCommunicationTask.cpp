@@ -172,4 +172,24 @@ int MidiCommunicationTask::exchange (const Bytes& message, std::initializer_list
         default: return Result::noError;
     }
 }
+
+int MidiCommunicationTask::exchangeInquiry (const Bytes& message, std::uint32_t timeoutMs, AnalyzedInformation& reply)
+{
+    reply = AnalyzedInformation::empty();
+    if (! instrument::isValidIdentityCode (familyCode))
+        return Result::wrongTargetDevice;
+
+    const bool wasInStep = replies.isInStep();
+    reply = sendAndWait (message, { Kind::identityReply }, timeoutMs, 0, -1);
+    if (reply.kind == Kind::nothing)
+    {
+        replies.replyMissed();
+        return Result::timeout;
+    }
+
+    // Out of step, the reply proves nothing about what is still owed, and the connection stays so.
+    if (wasInStep)
+        replies.replyTaken();
+    return Result::noError;
+}
 } // namespace x58064_midi

@@ -77,6 +77,14 @@ protected:
     int exchange (const Bytes& message, std::initializer_list<int> expectedKinds, std::uint32_t timeoutMs,
                   int refusalResult, AnalyzedInformation& reply, std::size_t expectedDataCount = 0, int expectedNumber = -1);
 
+    // The device inquiry's exchange, as above but without a barrier first: the inquiry finds the
+    // channel that barriers go out on, and an instrument set to another channel since it was last
+    // found would answer no barrier, so nothing could ever reach it again. Only an identity reply
+    // answers the inquiry, and no other message has one, so no late reply to another request can
+    // be taken for it (a late reply to an earlier inquiry tells the same identity). Its reply does
+    // not bring the connection back in step: only a barrier's proves that nothing is owed.
+    int exchangeInquiry (const Bytes& message, std::uint32_t timeoutMs, AnalyzedInformation& reply);
+
     // The channel the device inquiry found, which the connection's barriers use from now on.
     void setInstrumentChannel (int newChannel) noexcept;
 

@@ -16,8 +16,7 @@ std::uint32_t replyTimeout::forSampleDataDump (std::size_t messageBytes)
 int DeviceInquiry::inquire()
 {
     AnalyzedInformation reply;
-    const auto result = exchange (SysExGenerator::createDeviceInquiry(), { Kind::identityReply }, replyTimeout::deviceInquiry,
-                                  Result::refusedWhileReceiving, reply);
+    const auto result = exchangeInquiry (SysExGenerator::createDeviceInquiry(), replyTimeout::deviceInquiry, reply);
     if (result != Result::noError)
         return result;
 

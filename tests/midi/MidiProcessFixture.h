@@ -132,14 +132,18 @@ protected:
         return thread.result;
     }
 
-    // After a case that ended without a reply, the next exchange would first send a barrier and
-    // wait for its answer: one exchange (an inquiry) brings the connection back in step, so that
-    // the next case's messages count from its own inquiry. Clears the instrument's behaviours.
+    // After a case that ended without a reply, the next exchange after the inquiry would first
+    // send a barrier and wait for its answer: an inquiry and one exchange (which sends the
+    // barrier) bring the connection back in step, so that the next case's messages count from its
+    // own inquiry. Clears the instrument's behaviours.
     void bringConnectionInStep()
     {
         instrument.clearBehaviours();
         x58064_midi::DeviceInquiry inquiry (connection);
         ASSERT_EQ (inquiry.inquire(), midi::MidiCommunicationResult::noError);
+        x58064_midi::CurrentProgramReceiver receiver (connection);
+        receiver.setChannel (inquiry.getChannel());
+        ASSERT_EQ (receiver.receive(), midi::MidiCommunicationResult::noError);
         ASSERT_TRUE (world.manager.getReplySync().isInStep());
     }
 

@@ -593,6 +593,35 @@ TEST_F (MidiTaskReplyOrder, AnInstrumentThatAnswersAgainIsFoundInStepAfterAnyNum
     EXPECT_EQ (since (start), 0u);
 }
 
+// The device inquiry goes out at once, however out of step the connection is: it finds the
+// channel that the barriers must go out on. An instrument set to another channel during a time-out
+// answers no barrier on its old one, and without the inquiry first it could never be reached again.
+TEST_F (MidiTaskReplyOrder, AnInstrumentOnAnotherChannelAfterATimeOutIsFoundAgain)
+{
+    auto identity = instrument.getIdentity();
+    identity.hearsOnlyItsChannel = true;
+    instrument.setIdentity (identity);
+    const auto sample = makeSample();
+
+    DeviceInquiry inquiry (connection);
+    ASSERT_EQ (inquiry.inquire(), Result::noError);
+    SampleInfoTransmitter headerSender (connection);
+    headerSender.setChannel (inquiry.getChannel());
+    instrument.setBehaviourForMessage (2, silent());
+    ASSERT_EQ (headerSender.transmit (0, sample.information), Result::timeout);
+
+    identity.channel = 9;
+    instrument.setIdentity (identity);
+    DeviceInquiry again (connection);
+    EXPECT_EQ (again.inquire(), Result::noError);
+    EXPECT_EQ (again.getChannel(), 9);
+    SampleInfoTransmitter nextSender (connection);
+    nextSender.setChannel (again.getChannel());
+    EXPECT_EQ (nextSender.transmit (1, sample.information), Result::noError);
+    EXPECT_EQ (heard(), (std::vector<std::string> { "other", "header 0", "other", "barrier 0", "header 1" }));
+    EXPECT_EQ (instrument.getLog()[3][2], 0x39) << "the barrier goes out on the channel the inquiry found";
+}
+
 //==============================================================================
 class MidiTaskResend : public MidiTaskTest
 {

@@ -284,7 +284,8 @@ std::vector<EmulatedInstrument::Bytes> EmulatedInstrument::reply (const Bytes& m
 
     // Only messages to this instrument: F0 <maker> 3n 00 <family high> <family low> <function>.
     const bool forMe = message.size() >= 8 && message[1] == id.manufacturer && (message[2] >> 4) == 3 && message[3] == 0
-                    && message[4] == ((id.familyCode >> 8) & 0x7F) && message[5] == (id.familyCode & 0x7F);
+                    && message[4] == ((id.familyCode >> 8) & 0x7F) && message[5] == (id.familyCode & 0x7F)
+                    && (! id.hearsOnlyItsChannel || (message[2] & 0x0F) == id.channel);
     if (! forMe)
         return {};
     if (behaviour.brokenDumpFunction != 0)

@@ -66,6 +66,7 @@ public:
         int familyCode = 0x0258;
         int memberCode = 0x0001;
         int channel = 0; // 0 to 15; the identity reply's device identifier
+        bool hearsOnlyItsChannel = false; // a message of the maker for another channel goes unanswered
     };
 
     struct Sample
