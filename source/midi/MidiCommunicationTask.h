@@ -40,7 +40,8 @@ struct MidiConnection
 // send until the wait ends the task keeps every complete exclusive message it hears in its queue,
 // and at no other time. When the connection is out of step (an earlier wait ended without its
 // reply), a barrier goes first and the message goes out only once the barrier's own answer has
-// arrived, so the reply an exchange takes is always the answer to its own message (see ReplySync).
+// arrived, so the reply an exchange takes is always the answer to its own message (see ReplySync;
+// the device inquiry is the one exchange without a barrier, see exchangeInquiry).
 //
 // Threads: construction, exchanges and destruction on one thread (the process's); the ReplySync
 // calls the task's inbox on the port's receive thread. The inbox is a member, not a base, so

@@ -29,7 +29,10 @@ namespace x58064_midi
 // time leaves the connection out of step, and the next one gets another number. Only after 200
 // header requests in a row have gone unanswered (each after a time-out of its own, ten minutes
 // at the least) is every slot's number taken; the barriers then go on with the next number in
-// turn, so that an instrument that answers again is found in step again.
+// turn, so that an instrument that answers again is found in step again. The device inquiry
+// alone goes out without a barrier, since it finds the channel the barriers are sent on; its
+// answer, an identity reply, is one no other message has, and an answered inquiry leaves the
+// connection in step or out of step as it found it (MidiCommunicationTask::exchangeInquiry).
 //
 // Threads: the port calls this object on its receive thread; tasks subscribe, send and
 // unsubscribe on their own threads, one exchange at a time for the whole connection (the
