@@ -202,17 +202,21 @@ TEST_F (FileSystemTest, AnOpenedFileIsReadWithoutTheNonBlockingFlag)
     std::unique_ptr<platform::ReadOnlyFile> file;
     ASSERT_EQ (platform::openForReading (existing, 100, file), ReadStatus::ok);
 
-    // The open descriptor that names the file, and its flags as the system reports them.
+    // The open descriptor of the file (the same file on disk), and its flags as the system reports
+    // them.
+    struct stat wanted {};
+    ASSERT_EQ (::stat (existing.getFullPathName().toRawUTF8(), &wanted), 0);
     int descriptors = 0;
     for (const auto& entry : juce::File ("/proc/self/fd").findChildFiles (juce::File::findFilesAndDirectories, false, "*",
                                                                            juce::File::FollowSymlinks::no))
     {
-        if (entry.getLinkedTarget() != existing)
+        struct stat info {};
+        if (::stat (entry.getFullPathName().toRawUTF8(), &info) != 0 || info.st_dev != wanted.st_dev || info.st_ino != wanted.st_ino)
             continue;
 
         ++descriptors;
-        const auto info = juce::File ("/proc/self/fdinfo").getChildFile (entry.getFileName()).loadFileAsString();
-        const auto flags = info.fromFirstOccurrenceOf ("flags:", false, false).trim().upToFirstOccurrenceOf ("\n", false, false);
+        const auto fdinfo = juce::File ("/proc/self/fdinfo").getChildFile (entry.getFileName()).loadFileAsString();
+        const auto flags = fdinfo.fromFirstOccurrenceOf ("flags:", false, false).trim().upToFirstOccurrenceOf ("\n", false, false);
         EXPECT_EQ (std::strtol (flags.toRawUTF8(), nullptr, 8) & O_NONBLOCK, 0) << flags;
     }
     EXPECT_EQ (descriptors, 1);
