@@ -367,7 +367,10 @@ int ReadOnlyFile::read (void* destination, int numBytes)
             findExtent();
 
         if (position >= extentEnd)
-            break; // the end of a file that shrank since it was opened
+        {
+            shrunk = true; // the end of a file that shrank since it was opened
+            break;
+        }
 
         const auto wanted = static_cast<std::size_t> (std::min<juce::int64> ({ numBytes - filled, size - position, extentEnd - position }));
 
@@ -389,6 +392,7 @@ int ReadOnlyFile::read (void* destination, int numBytes)
         if (got <= 0)
         {
             failed = got < 0;
+            shrunk = got == 0;
             break;
         }
 
@@ -431,6 +435,7 @@ void ReadOnlyFile::findExtent()
 bool ReadOnlyFile::setPosition (juce::int64 newPosition)
 {
     position = juce::jlimit<juce::int64> (0, size, newPosition);
+    shrunk = false;
 
     if (position < extentStart)
         extentEnd = 0; // looked up again where the next read starts

@@ -57,7 +57,7 @@ public:
     ~ReadOnlyFile() override;
 
     juce::int64 getTotalLength() override { return size; }
-    bool isExhausted() override { return position >= size; }
+    bool isExhausted() override { return position >= size || shrunk; }
     int read (void* destination, int numBytes) override;
     juce::int64 getPosition() override { return position; }
     bool setPosition (juce::int64 newPosition) override;
@@ -81,6 +81,7 @@ private:
     juce::int64 extentStart = 0, extentEnd = 0; ///< all data or all hole; empty before the first read
     bool extentIsHole = false;
     bool failed = false;
+    bool shrunk = false; ///< a read ended at the end of the file before its size as it was opened
 };
 
 /** Opens a file for reading, the one way every reader does it: only what the path names as a

@@ -272,6 +272,8 @@ TEST_F (FileSystemTest, AFileThatShrinksAfterItWasOpenedReadsShort)
         EXPECT_EQ (c.readFirst + rest, end);
         EXPECT_TRUE (std::equal (read.begin(), read.begin() + end, expected.begin()));
         EXPECT_FALSE (file->hasFailed());
+        EXPECT_TRUE (file->isExhausted()); // a reader that reads until then ends
+        EXPECT_EQ (file->read (read.data(), 1), 0);
 
         for (size_t i = 0; i < expected.size(); ++i)
             expected[i] = char (1 + i % 251);
