@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <fcntl.h>
@@ -171,8 +172,12 @@ bool PresetFileManager::listsAnyOf (const juce::Array<juce::File>& presetFiles) 
     // folder's): so is an empty one only while there are none.
     if (presetFiles.isEmpty())
         return true;
-    for (int number = 0; number < getNumPresets(); ++number)
-        if (presetFiles.contains (getPresetFile (number)))
+
+    std::set<juce::String> names;
+    for (const auto& file : presetFiles)
+        names.insert (file.getFileName());
+    for (const auto* entry : index->getChildIterator())
+        if (names.count (textOfChild (*entry, fileTag)) != 0)
             return true;
     return false;
 }
