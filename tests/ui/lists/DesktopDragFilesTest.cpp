@@ -139,13 +139,13 @@ TEST_F (DesktopDragFilesTest, LeftoversAreRemovedWithoutFollowingLinks)
 {
     testsupport::ScratchFolder temporary, elsewhere;
     const auto now = juce::Time::getCurrentTime();
-    const auto twoDaysAgo = now - juce::RelativeTime::days (2);
+    const auto twoDaysAgo = time_t ((now - juce::RelativeTime::days (2)).toMilliseconds() / 1000);
     ASSERT_TRUE ((elsewhere / "precious.txt").replaceWithText ("precious"));
     const auto link = [] (const juce::File& target, const juce::File& at)
     { ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8()), 0); };
     const auto age = [&] (const juce::File& file)
     {
-        const struct timeval times[2] = { { time_t (twoDaysAgo.toMilliseconds() / 1000), 0 }, { time_t (twoDaysAgo.toMilliseconds() / 1000), 0 } };
+        const struct timeval times[2] = { { twoDaysAgo, 0 }, { twoDaysAgo, 0 } };
         ASSERT_EQ (::lutimes (file.getFullPathName().toRawUTF8(), times), 0);
     };
 
