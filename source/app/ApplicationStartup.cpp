@@ -26,6 +26,7 @@
 #include "midi/MidiCommunicationManager.h"
 #include "ui/MidiCommunicationDialog.h"
 #include "ui/ModalDialogState.h"
+#include "ui/lists/logic/DesktopDragFiles.h"
 #include "ui/presets/PresetWindow.h"
 
 namespace x58064_application
@@ -87,8 +88,10 @@ void createSingletons()
 
 void installFactoryPresetsIfNone (const x58064_file::FactoryPresetArchive& factoryPresets)
 {
+    // Never a second time: a file that holds them, whatever its name, is as good as listed.
     auto* presetFiles = x58064_file::PresetFileManager::getInstance();
-    if (presetFiles->getNumPresets() == 0 && factoryPresets.data != nullptr)
+    if (presetFiles->getNumPresets() == 0 && factoryPresets.data != nullptr
+        && ! presetFiles->holdsPresetFile (factoryPresets.data, factoryPresets.size))
         presetFiles->importPresetFromMemory (factoryPresets.data, factoryPresets.size);
 }
 } // namespace
@@ -177,6 +180,7 @@ void startApplication (const juce::StringArray& arguments, const StartupEnvironm
     chooseUiLanguage();
     chooseUiFont();
     setUpApplication (environment.factoryPresets);
+    ui::desktopdrag::removeLeftoverFolders (juce::File::getSpecialLocation (juce::File::tempDirectory), juce::Time::getCurrentTime());
 
     x58064_midi::MidiCommunicationManager::getInstance()->setProcessDialog (&progressDialog);
     x58064_menu::PresetWindowControl::install (&presetWindowControl);

@@ -58,14 +58,16 @@ private:
 };
 
 // The system before any window: preference defaults, the singletons in order, the instrument's
-// identity, fonts, MIDI and list settings, the factory presets when the preset folder lists none,
-// the framework's words in Japanese, the undo limits, an empty library and the preset library.
+// identity, fonts, MIDI and list settings, the factory presets when the preset folder lists none
+// and no preset file there holds them, the framework's words in Japanese, the undo limits, an
+// empty library and the preset library.
 void setUpApplication (const x58064_file::FactoryPresetArchive& factoryPresets);
 
 // The whole start-up after the single-instance check: the interface language and typeface,
-// setUpApplication, the shell's connections (the progress dialog, the preset window of the
-// Option menu), the main window with the ports, the command line, the application's
-// look-and-feel as the default, and startAfterLaunch.
+// setUpApplication, the removal of the drag folders earlier runs left more than a day ago, the
+// shell's connections (the progress dialog, the preset window of the Option menu), the main
+// window with the ports, the command line, the application's look-and-feel as the default, and
+// startAfterLaunch.
 void startApplication (const juce::StringArray& arguments, const StartupEnvironment& environment, ApplicationStartupProcess& process,
                        juce::LookAndFeel& applicationLookAndFeel);
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <fcntl.h>
@@ -29,6 +30,10 @@ const char* const fallbackStem = "Preset";
 
 // Index files larger than this are not ours: each entry takes a hundred bytes or so.
 constexpr size_t maxIndexBytes = 4 * 1024 * 1024;
+
+// How often an installation looks for another free name when the one it found was taken before
+// its file was in place: each time something else came first.
+constexpr int maxNameAttempts = 16;
 
 // The most a preset file may hold: no more than its entries may inflate to.
 constexpr size_t maxPresetFileBytes = file::MemoryBasedZipUncompressor::defaultMaxTotalBytes;
@@ -136,14 +141,57 @@ void PresetFileManager::loadIndex()
     juce::MemoryBlock bytes;
     if (platform::readWholeFile (getIndexFile(), bytes, maxIndexBytes) == platform::ReadStatus::ok)
     {
-        if (auto parsed = data::parseXmlFromOutside (bytes.getData(), bytes.getSize()))
+        auto parsed = data::parseXmlFromOutside (bytes.getData(), bytes.getSize());
+        if (parsed != nullptr && parsed->getTagName().equalsIgnoreCase (indexRootTag))
         {
             index = std::move (parsed);
-            return;
+            if (listsAnyOf (findPresetFiles()))
+                return;
         }
     }
 
     index = rebuildIndexFromFolder();
+}
+
+juce::Array<juce::File> PresetFileManager::findPresetFiles() const
+{
+    juce::Array<juce::File> found;
+    for (const auto& file : getPresetDataFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + installedPresetFileExtension,
+                                                                  juce::File::FollowSymlinks::no))
+    {
+        // Only the files an installation writes: regular files, never a link to somewhere else.
+        if (! file.isSymbolicLink() && resolveFileName (file.getFileName()) == file)
+            found.add (file);
+    }
+    return found;
+}
+
+bool PresetFileManager::listsAnyOf (const juce::Array<juce::File>& presetFiles) const
+{
+    // An index that names none of the preset files there are is not theirs (emptied, or another
+    // folder's): so is an empty one only while there are none.
+    if (presetFiles.isEmpty())
+        return true;
+
+    std::set<juce::String> names;
+    for (const auto& file : presetFiles)
+        names.insert (file.getFileName());
+    for (const auto* entry : index->getChildIterator())
+        if (names.count (textOfChild (*entry, fileTag)) != 0)
+            return true;
+    return false;
+}
+
+bool PresetFileManager::holdsPresetFile (const void* data, size_t size) const
+{
+    for (const auto& file : findPresetFiles())
+    {
+        juce::MemoryBlock bytes;
+        if (file.getSize() == static_cast<juce::int64> (size) && platform::readWholeFile (file, bytes, size) == platform::ReadStatus::ok
+            && bytes.matches (data, size))
+            return true;
+    }
+    return false;
 }
 
 std::unique_ptr<juce::XmlElement> PresetFileManager::rebuildIndexFromFolder() const
@@ -155,14 +203,8 @@ std::unique_ptr<juce::XmlElement> PresetFileManager::rebuildIndexFromFolder() co
     };
     std::vector<Found> found;
 
-    const auto presetFolder = getPresetDataFolder();
-    for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + installedPresetFileExtension,
-                                                         juce::File::FollowSymlinks::no))
+    for (const auto& file : findPresetFiles())
     {
-        // Only the files an installation writes: regular files, never a link to somewhere else.
-        if (file.isSymbolicLink() || resolveFileName (file.getFileName()) != file)
-            continue;
-
         juce::MemoryBlock bytes;
         if (platform::readWholeFile (file, bytes, maxPresetFileBytes) != platform::ReadStatus::ok)
             continue;
@@ -303,14 +345,26 @@ bool PresetFileManager::installBytes (const juce::File& source, const juce::Memo
         return replaceInFolder (target, bytes.getData(), bytes.getSize()) == platform::ReplaceStatus::replaced;
     }
 
-    const auto name = makeUnusedFileName (dataID, source);
-    const auto target = presetFolder.getChildFile (name);
-    if (target.getParentDirectory() != presetFolder)
-        return false;
+    // A name that is free now may be taken before the file is in place (another program, a
+    // second start): the file then goes under the next free name, never over what came first.
+    juce::String name;
+    juce::File target;
+    bool isSource = false;
+    for (int attempt = 0;; ++attempt)
+    {
+        name = makeUnusedFileName (dataID, source);
+        target = presetFolder.getChildFile (name);
+        if (target.getParentDirectory() != presetFolder || attempt == maxNameAttempts)
+            return false;
 
-    const bool isSource = isSameFileOnDisk (source, target);
-    if (! isSource && replaceInFolder (target, bytes.getData(), bytes.getSize()) != platform::ReplaceStatus::replaced)
-        return false;
+        isSource = isSameFileOnDisk (source, target);
+        const auto created = isSource ? platform::CreateStatus::created
+                                      : platform::createFileWithContent (target, bytes.getData(), bytes.getSize());
+        if (created == platform::CreateStatus::created)
+            break;
+        if (created != platform::CreateStatus::nameTaken)
+            return false;
+    }
 
     auto* entry = appendEntry (*index, dataID, name);
     if (saveIndex())

@@ -45,9 +45,11 @@ public:
     juce::File getIndexFile() const;
 
     /** Reads the index file. When there is none, or it is damaged (cut short, not well-formed, not
-        a file), the index is made anew from the preset files in the folder: each one the preset
-        reader reads is listed under its data identifier, the oldest first; damaged ones are left
-        out. Nothing is written: the index file follows with the next preset added. */
+        a file, another root element than an index's, or naming none of the preset files in the
+        folder while there are some), the index is made anew from the preset files in the folder:
+        each one the preset reader reads is listed under its data identifier, the oldest first;
+        damaged ones are left out. Nothing is written: the index file follows with the next preset
+        added. */
     void loadIndex();
 
     /** Writes the index safely; false when it could not be written (the old file then stays). */
@@ -62,10 +64,14 @@ public:
 
     bool hasPreset (const juce::String& dataID) const;
 
+    /** True when a preset file in the folder, listed or not, holds exactly these bytes. */
+    bool holdsPresetFile (const void* data, size_t size) const;
+
     /** Installs a preset file: read and checked as a preset, then copied into the folder,
         replacing the installed preset of the same data identifier or added as a new one (under a
-        name nothing in the folder has yet). False when the file is not a readable preset or cannot
-        be installed; the folder and the index then stay as they were. */
+        name nothing in the folder has; what takes that name first is never replaced). False when
+        the file is not a readable preset or cannot be installed; the folder and the index then
+        stay as they were. */
     bool importPresetFile (const juce::File& file);
 
     /** Installs a preset file held in memory (the built-in factory presets) through a temporary
@@ -86,6 +92,8 @@ private:
     const juce::XmlElement* findEntry (const juce::String& dataID) const;
     juce::File resolveFileName (const juce::String& name) const;
     juce::String makeUnusedFileName (const juce::String& dataID, const juce::File& source) const;
+    juce::Array<juce::File> findPresetFiles() const;
+    bool listsAnyOf (const juce::Array<juce::File>& presetFiles) const;
     std::unique_ptr<juce::XmlElement> rebuildIndexFromFolder() const;
     bool installBytes (const juce::File& source, const juce::MemoryBlock& bytes, const juce::String& dataID);
 

@@ -1,13 +1,19 @@
 #include "platform/FileSystem.h"
 
+#include "platform/Utf8.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -164,6 +170,24 @@ public:
         return true;
     }
 
+    /** Gives the file the target's name only while nothing has it; errno is EEXIST when something
+        has. */
+    bool moveToFreeName (const std::string& targetPath)
+    {
+        if (failsByRequest (FileStep::rename))
+            return false;
+
+        if (::renameat2 (AT_FDCWD, path.c_str(), AT_FDCWD, targetPath.c_str(), RENAME_NOREPLACE) == 0)
+        {
+            handedOver = true;
+            return true;
+        }
+
+        // A file system that cannot rename so: a second name made by link is as exclusive, and the
+        // temporary one goes with this object.
+        return (errno == EINVAL || errno == ENOSYS) && ::link (path.c_str(), targetPath.c_str()) == 0;
+    }
+
 private:
     bool closeDescriptor()
     {
@@ -191,6 +215,86 @@ void flushFolder (const juce::File& folder)
         ::fsync (descriptor); // the content is already safe; this only hastens the new name
         ::close (descriptor);
     }
+}
+
+/** Writes the whole content into the new file, gives it the mode it keeps (that of the file it
+    replaces, else the mode any new file gets) and flushes it to disk. */
+bool fillAndFlush (TemporaryFile& temporary, const void* data, std::size_t size, const std::optional<struct stat>& previous)
+{
+    const auto descriptor = temporary.getDescriptor();
+
+    if (! writeAll (descriptor, static_cast<const char*> (data), size))
+        return false;
+
+    // Only now, with the content in place, does the file get the mode it keeps.
+    const auto mode = previous.has_value() ? previous->st_mode & 0777 : 0666 & ~currentUmask();
+
+    if (failsByRequest (FileStep::keepPermissions) || ::fchmod (descriptor, mode) != 0)
+        return false;
+
+    // Keeps the owner when the system lets us (as root, for a file of another user); a file that
+    // stays ours is no failure.
+    if (previous.has_value())
+        [[maybe_unused]] const auto ignored = ::fchown (descriptor, previous->st_uid, previous->st_gid);
+
+    return ! failsByRequest (FileStep::flush) && ::fsync (descriptor) == 0;
+}
+
+/** How deep removeFolderTree goes: far deeper than any folder the program makes. */
+constexpr int maxFolderDepth = 32;
+
+/** Removes everything inside the open folder, never following a link; the folder stays open. */
+bool removeEverythingIn (int folder, int depthLeft)
+{
+    // The names first: a folder changed while it is read may skip some.
+    const auto listing = ::dup (folder);
+    auto* directory = listing >= 0 ? ::fdopendir (listing) : nullptr;
+
+    if (directory == nullptr)
+    {
+        if (listing >= 0)
+            ::close (listing);
+
+        return false;
+    }
+
+    std::vector<std::string> names;
+
+    while (const auto* entry = ::readdir (directory))
+        if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0)
+            names.emplace_back (entry->d_name);
+
+    ::closedir (directory);
+    bool removed = true;
+
+    for (const auto& name : names)
+    {
+        struct stat info {};
+
+        if (::fstatat (folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            removed = removed && errno == ENOENT;
+            continue;
+        }
+
+        if (S_ISDIR (info.st_mode))
+        {
+            // Opened without following: a link put here meanwhile fails to open and stays.
+            const auto inner = ::openat (folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const bool emptied = inner >= 0 && depthLeft > 0 && removeEverythingIn (inner, depthLeft - 1);
+
+            if (inner >= 0)
+                ::close (inner);
+
+            removed = emptied && ::unlinkat (folder, name.c_str(), AT_REMOVEDIR) == 0 && removed;
+        }
+        else
+        {
+            removed = ::unlinkat (folder, name.c_str(), 0) == 0 && removed;
+        }
+    }
+
+    return removed;
 }
 
 } // namespace
@@ -247,6 +351,10 @@ int ReadOnlyFile::read (void* destination, int numBytes)
     auto* bytes = static_cast<char*> (destination);
     int filled = 0;
 
+    // A hole is looked at again with every read: the file may have shrunk into it since.
+    if (extentIsHole)
+        extentEnd = 0;
+
     while (filled < numBytes && position < size)
     {
         if (failsByRequest (FileStep::read))
@@ -257,6 +365,12 @@ int ReadOnlyFile::read (void* destination, int numBytes)
 
         if (position < extentStart || position >= extentEnd)
             findExtent();
+
+        if (position >= extentEnd)
+        {
+            shrunk = true; // the end of a file that shrank since it was opened
+            break;
+        }
 
         const auto wanted = static_cast<std::size_t> (std::min<juce::int64> ({ numBytes - filled, size - position, extentEnd - position }));
 
@@ -278,6 +392,7 @@ int ReadOnlyFile::read (void* destination, int numBytes)
         if (got <= 0)
         {
             failed = got < 0;
+            shrunk = got == 0;
             break;
         }
 
@@ -301,9 +416,13 @@ void ReadOnlyFile::findExtent()
     }
     else if (data > static_cast<off_t> (position) || (data < 0 && errno == ENXIO))
     {
-        // ENXIO: nothing but a hole up to the end of the file.
+        // A hole up to the next data, or (ENXIO) nothing but a hole up to the end of the file, or
+        // no file at all at the position: the file may have shrunk since it was opened. Its size
+        // now tells; what lies past it is the end of the file, never zeros.
+        struct stat info {};
+        const auto sizeNow = ::fstat (descriptor, &info) == 0 ? static_cast<juce::int64> (info.st_size) : size;
         extentIsHole = true;
-        extentEnd = data > 0 ? static_cast<juce::int64> (data) : size;
+        extentEnd = std::min (data > 0 ? static_cast<juce::int64> (data) : size, sizeNow);
     }
     else
     {
@@ -316,6 +435,7 @@ void ReadOnlyFile::findExtent()
 bool ReadOnlyFile::setPosition (juce::int64 newPosition)
 {
     position = juce::jlimit<juce::int64> (0, size, newPosition);
+    shrunk = false;
 
     if (position < extentStart)
         extentEnd = 0; // looked up again where the next read starts
@@ -334,22 +454,32 @@ ReadStatus openForReading (const juce::File& file, std::uint64_t maxBytes, std::
     if (failsByRequest (FileStep::openForReading))
         return ReadStatus::failed;
 
-    // Not blocking: opening a pipe waits for a writer, some devices wait too. Whatever it is, it is
-    // looked at only once it is open, so nothing can be swapped in between the look and the read.
+    const auto missingOrFailed = [] { return errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing : ReadStatus::failed; };
+
+    // A device acts on being opened (a terminal raises its lines, a tape rewinds when it is
+    // closed): what the path names is looked at before it is opened, and only a regular file is.
+    struct stat info {};
+
+    if (::stat (path.c_str(), &info) != 0)
+        return missingOrFailed();
+
+    if (! S_ISREG (info.st_mode))
+        return ReadStatus::notRegularFile;
+
+    // Something else may be put at the path in between: it is opened without blocking (opening a
+    // pipe waits for a writer, some devices wait too) and looked at again once it is open, so what
+    // is read is what was checked.
     const auto descriptor = ::open (path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 
     if (descriptor < 0)
-    {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return ReadStatus::missing;
+        return errno == ENXIO ? ReadStatus::notRegularFile : missingOrFailed();
 
-        return errno == ENXIO ? ReadStatus::notRegularFile : ReadStatus::failed;
-    }
-
-    struct stat info {};
+    const auto flags = ::fcntl (descriptor, F_GETFL);
     const auto status = ::fstat (descriptor, &info) != 0            ? ReadStatus::failed
                       : ! S_ISREG (info.st_mode)                    ? ReadStatus::notRegularFile
                       : static_cast<std::uint64_t> (info.st_size) > maxBytes ? ReadStatus::tooLarge
+                      // A regular file: its reads may block as any file's do.
+                      : flags < 0 || ::fcntl (descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ? ReadStatus::failed
                                                                     : ReadStatus::ok;
     if (status != ReadStatus::ok)
     {
@@ -435,31 +565,38 @@ ReplaceStatus replaceFileContent (const juce::File& target, const void* data, st
     if (! temporary.created())
         return ReplaceStatus::cannotCreate;
 
-    const auto descriptor = temporary.getDescriptor();
-
-    if (! writeAll (descriptor, static_cast<const char*> (data), size))
-        return ReplaceStatus::cannotWrite;
-
-    // Only now, with the content in place, does the file get the mode it keeps: the old file's, or
-    // for a new one the mode any new file gets.
-    const auto mode = previous.has_value() ? previous->st_mode & 0777 : 0666 & ~currentUmask();
-
-    if (failsByRequest (FileStep::keepPermissions) || ::fchmod (descriptor, mode) != 0)
-        return ReplaceStatus::cannotWrite;
-
-    // Keeps the owner when the system lets us (as root, for a file of another user); a file that
-    // stays ours is no failure.
-    if (previous.has_value())
-        [[maybe_unused]] const auto ignored = ::fchown (descriptor, previous->st_uid, previous->st_gid);
-
-    if (failsByRequest (FileStep::flush) || ::fsync (descriptor) != 0)
-        return ReplaceStatus::cannotWrite;
-
-    if (! temporary.close() || ! temporary.renameTo (targetPath))
+    if (! fillAndFlush (temporary, data, size, previous) || ! temporary.close() || ! temporary.renameTo (targetPath))
         return ReplaceStatus::cannotWrite;
 
     flushFolder (juce::File (targetPath).getParentDirectory());
     return ReplaceStatus::replaced;
+}
+
+CreateStatus createFileWithContent (const juce::File& target, const void* data, std::size_t size)
+{
+    const auto targetPath = toPath (target);
+    struct stat info {};
+
+    if (targetPath.empty())
+        return CreateStatus::cannotCreate;
+
+    if (::lstat (targetPath.c_str(), &info) == 0)
+        return CreateStatus::nameTaken;
+
+    TemporaryFile temporary (targetPath);
+
+    if (! temporary.created())
+        return CreateStatus::cannotCreate;
+
+    if (! fillAndFlush (temporary, data, size, std::nullopt) || ! temporary.close())
+        return CreateStatus::cannotWrite;
+
+    // Whatever took the name since it was looked at stays: the file goes in only while it is free.
+    if (! temporary.moveToFreeName (targetPath))
+        return errno == EEXIST ? CreateStatus::nameTaken : CreateStatus::cannotWrite;
+
+    flushFolder (target.getParentDirectory());
+    return CreateStatus::created;
 }
 
 bool removeFile (const juce::File& file)
@@ -477,6 +614,59 @@ bool removeFile (const juce::File& file)
         return false;
 
     return ! failsByRequest (FileStep::remove) && ::unlink (path.c_str()) == 0;
+}
+
+std::vector<FolderEntry> listFolder (const juce::File& folder)
+{
+    std::vector<FolderEntry> entries;
+    const auto path = toPath (folder);
+    auto* directory = path.empty() ? nullptr : ::opendir (path.c_str());
+
+    if (directory == nullptr)
+        return entries;
+
+    while (const auto* entry = ::readdir (directory))
+    {
+        struct stat info {};
+        const auto* name = entry->d_name;
+
+        // A name that is no text (another program's) is left out rather than misread.
+        if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0
+            || ! isWellFormedUtf8 (reinterpret_cast<const uint8_t*> (name), std::strlen (name))
+            || ::fstatat (::dirfd (directory), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+
+        entries.push_back ({ juce::String::fromUTF8 (name), S_ISDIR (info.st_mode), info.st_uid,
+                             juce::Time (static_cast<juce::int64> (info.st_mtime) * 1000) });
+    }
+
+    ::closedir (directory);
+    return entries;
+}
+
+bool removeFolderTree (const juce::File& parent, const juce::String& name, uid_t owner)
+{
+    const auto parentPath = toPath (parent);
+
+    if (parentPath.empty() || name.isEmpty() || name == "." || name == ".." || name.containsChar ('/'))
+        return false;
+
+    const auto parentFolder = ::open (parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (parentFolder < 0)
+        return false;
+
+    const auto folder = ::openat (parentFolder, name.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    const bool removed = folder >= 0 && ::fstat (folder, &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == owner
+                      && removeEverythingIn (folder, maxFolderDepth)
+                      && ::unlinkat (parentFolder, name.toRawUTF8(), AT_REMOVEDIR) == 0;
+
+    if (folder >= 0)
+        ::close (folder);
+
+    ::close (parentFolder);
+    return removed;
 }
 
 ScopedFileFaultForTesting::ScopedFileFaultForTesting (std::function<bool (FileStep)> shouldFail)

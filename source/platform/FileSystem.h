@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include <sys/types.h>
 
 /** The few file operations the readers and writers need, on top of POSIX.
 
@@ -54,7 +57,7 @@ public:
     ~ReadOnlyFile() override;
 
     juce::int64 getTotalLength() override { return size; }
-    bool isExhausted() override { return position >= size; }
+    bool isExhausted() override { return position >= size || shrunk; }
     int read (void* destination, int numBytes) override;
     juce::int64 getPosition() override { return position; }
     bool setPosition (juce::int64 newPosition) override;
@@ -78,12 +81,14 @@ private:
     juce::int64 extentStart = 0, extentEnd = 0; ///< all data or all hole; empty before the first read
     bool extentIsHole = false;
     bool failed = false;
+    bool shrunk = false; ///< a read ended at the end of the file before its size as it was opened
 };
 
-/** Opens a file for reading, the one way every reader does it: once, without blocking (a pipe or a
-    device put at the path is never waited on), then checks what it opened: a regular file (links
-    followed) of at most maxBytes. On ok, opened holds the open file; on any other status it is
-    null. */
+/** Opens a file for reading, the one way every reader does it: only what the path names as a
+    regular file (links followed) is opened (a device is never touched), once, without blocking
+    (a pipe or a device put at the path meanwhile is never waited on); what it opened is then
+    checked again: a regular file of at most maxBytes. On ok, opened holds the open file; on any
+    other status it is null. */
 ReadStatus openForReading (const juce::File& file, std::uint64_t maxBytes, std::unique_ptr<ReadOnlyFile>& opened);
 
 /** Reads the whole of a regular file, refusing files longer than maxBytes. On any status but ok,
@@ -117,10 +122,44 @@ enum class Links
 ReplaceStatus replaceFileContent (const juce::File& target, const void* data, std::size_t size,
                                   Links links = Links::followToTheFile);
 
+enum class CreateStatus
+{
+    created,      ///< a new file at the target holds exactly the content
+    nameTaken,    ///< something was at the target, or came there before the file was in place; it stays
+    cannotCreate, ///< no file could be created next to the target (missing or unusable folder)
+    cannotWrite   ///< writing, flushing or naming the new file failed
+};
+
+/** Creates a file that holds the content at a name nothing has, never replacing anything: the
+    content is written and flushed as replaceFileContent does, and the file takes the target's name
+    only while that name is free, in one step with the check. Whatever is at the target, even if
+    it came there a moment before, is left alone and nameTaken returned. */
+CreateStatus createFileWithContent (const juce::File& target, const void* data, std::size_t size);
+
 /** Removes a regular file. Returns true when the file is gone afterwards (also when there was
     none); refuses, returning false, anything that is not a regular file and files without the
     owner-write bit. */
 bool removeFile (const juce::File& file);
+
+//==============================================================================
+/** One entry of a folder as it is itself: a link is a link, never what it names. */
+struct FolderEntry
+{
+    juce::String name;
+    bool isFolder = false; ///< a folder itself, not a link to one
+    uid_t owner = 0;
+    juce::Time modified;
+};
+
+/** The entries of a folder, without "." and ".." and names that are not well-formed UTF-8; empty
+    when it cannot be read. */
+std::vector<FolderEntry> listFolder (const juce::File& folder);
+
+/** Removes the folder of this name inside the parent folder, with everything in it, never
+    following a link: a link inside is removed itself, what it names is never touched. Only a
+    folder itself (not a link to one) of this owner is removed, as the opened folder shows. True
+    when it is gone. */
+bool removeFolderTree (const juce::File& parent, const juce::String& name, uid_t owner);
 
 //==============================================================================
 /** The steps the operations above take, each of which a test can make fail. */
@@ -138,7 +177,9 @@ enum class FileStep
 };
 
 /** Test seam: while an object of this class lives, every step for which the function returns true
-    fails as if the system had refused it. Not thread-safe; for tests only. */
+    fails as if the system had refused it. The function is called just before each step, so it can
+    also play another program acting at that moment (taking a name, cutting a file short). Not
+    thread-safe; for tests only. */
 class ScopedFileFaultForTesting
 {
 public:

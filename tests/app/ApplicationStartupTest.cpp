@@ -23,6 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 namespace
 {
 namespace keys = x58064_preferences::keys;
@@ -55,6 +59,29 @@ struct ScopedFrameworkTypeface
 
     juce::LookAndFeel_V4 scratch;
     const juce::String fallback = juce::Font::getFallbackFontName();
+};
+
+// Points the system's temporary folder at another while it lives.
+class ScopedTemporaryFolder
+{
+public:
+    explicit ScopedTemporaryFolder (const juce::File& folder)
+    {
+        if (const char* current = std::getenv ("TMPDIR"))
+            previous = current;
+        ::setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedTemporaryFolder()
+    {
+        if (previous.has_value())
+            ::setenv ("TMPDIR", previous->c_str(), 1);
+        else
+            ::unsetenv ("TMPDIR");
+    }
+
+private:
+    std::optional<std::string> previous;
 };
 
 class ApplicationStartup : public testsupport::ShellOnScreenTest
@@ -110,6 +137,24 @@ TEST_F (ApplicationStartup, TheSetUpInstallsTheFactoryPresetsIntoAnEmptyPresetFo
     x58064_application::setUpApplication (x58064_file::getFactoryPresetArchive());
     EXPECT_EQ (presets.getNumPresets(), 1);
     EXPECT_EQ (installed.loadFileAsString(), "changed by the user");
+}
+
+// An index that lists none of the files (emptied, or another program's) never makes the factory
+// presets install a second time beside their file: it is listed again.
+TEST_F (ApplicationStartup, TheFactoryPresetsAreNeverInstalledASecondTime)
+{
+    x58064_application::setUpApplication (x58064_file::getFactoryPresetArchive());
+    const auto index = x58064_file::PresetFileManager::getInstance()->getIndexFile();
+
+    for (const auto* text : { "<qarnet2_PresetInformation/>", "<html><body/></html>" })
+    {
+        ASSERT_TRUE (index.replaceWithText (text));
+        x58064_file::PresetFileManager::resetInstanceForTesting();
+        x58064_application::setUpApplication (x58064_file::getFactoryPresetArchive());
+
+        EXPECT_EQ (x58064_file::PresetFileManager::getInstance()->getNumPresets(), 1) << text;
+        EXPECT_EQ (presetFolder().findChildFiles (juce::File::findFiles, false, "*.iqarnetpreset").size(), 1) << text;
+    }
 }
 
 TEST_F (ApplicationStartup, InManualPortModeTheLibraryIsReceivedOnceRightAfterStartUp)
@@ -192,6 +237,14 @@ TEST_F (ApplicationStartup, ThePresetWindowOpensOnlyWhileThePreferencesSaySo)
 TEST_F (ApplicationStartup, AWholeStartShowsTheMainWindowAndTheShutDownLeavesNothingRunning)
 {
     ScopedFrameworkTypeface typeface;
+
+    // A drag folder an earlier run left two days ago, in a temporary folder of this test's own.
+    testsupport::ScratchFolder temporary;
+    const ScopedTemporaryFolder temporaryFolder (temporary.get());
+    const auto leftover = temporary / "pindo-sample-drag-Ab12Cd";
+    ASSERT_TRUE (leftover.getChildFile ("Groove.qarnetpatt").create());
+    ASSERT_TRUE (leftover.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (2)));
+
     x58064_application::ApplicationStartupProcess process (&environment);
     x58064_ui::DefaultLookAndFeel applicationLookAndFeel;
     x58064_application::StartupEnvironment startup { x58064_file::getFactoryPresetArchive(), &environment, {} };
@@ -206,6 +259,7 @@ TEST_F (ApplicationStartup, AWholeStartShowsTheMainWindowAndTheShutDownLeavesNot
     EXPECT_TRUE (window->isShowing());
     EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &applicationLookAndFeel);
     EXPECT_EQ (x58064_data::DataCenter::getInstance()->presetLibrary.getNumPresets(), 1);
+    EXPECT_FALSE (leftover.exists());
     EXPECT_FALSE (x58064_ui::PresetWindowManager::getInstance()->isWindowOpen()); // first start: stored false
 
     // The user edits a pattern: the background sender gets it.

@@ -3,6 +3,8 @@
 #include "file/ContainerFiles.h"
 #include "file/SampleFileImporter.h"
 #include "file/ToneDrafterLibraryDataImporter.h"
+#include "file/WavTestFiles.h"
+#include "platform/FileSystem.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -147,6 +150,34 @@ TEST_F (FilesThatCannotBeReadTest, AHugeSparseOlderLibraryOfEmptySectionsIsRefus
 
     // Loosely: it used to take 20 s; bench/HugeFileBench holds the figure.
     EXPECT_LT (std::chrono::steady_clock::now() - begin, 5s);
+}
+
+// A WAV file that another program cuts short while it is imported is refused: it never reads as
+// silence up to its old length.
+TEST_F (FilesThatCannotBeReadTest, AWavCutShortWhileItIsImportedIsRefused)
+{
+    const auto pcm = testsupport::bytesOf16 (std::vector<int16_t> (50000, 1000));
+    const auto bytes = testsupport::makeWav (1, 1, 31250, 16, pcm);
+    const auto wav = scratch / "cut short.wav";
+    testsupport::writeFile (wav, bytes);
+
+    // Before the first byte is read, all but 1,000 frames go.
+    bool cut = false;
+    platform::ScopedFileFaultForTesting otherProgram ([&] (platform::FileStep step)
+    {
+        if (step == platform::FileStep::read && ! std::exchange (cut, true))
+        {
+            EXPECT_EQ (::truncate (wav.getFullPathName().toRawUTF8(), off_t (bytes.size() - pcm.size() + 2000)), 0);
+        }
+        return false;
+    });
+
+    x58064_data::SampleData sample;
+    NoQuestions questions;
+    x58064_file::FixedSampleImportSettings settings;
+    settings.warnBeforeDownsampling = false;
+    EXPECT_EQ (x58064_file::SampleFileImporter (sample, questions, settings).read (wav), file::ReadErrorInvalidType);
+    EXPECT_TRUE (cut);
 }
 
 } // namespace

@@ -265,11 +265,119 @@ TEST_F (PresetFileManagerTest, DamagedOrForeignIndexFiles)
         EXPECT_FALSE (loaded.hasPreset ("Kit")) << text;
     }
 
-    ASSERT_TRUE (indexFile.replaceWithText ("<Other><Preset><DATAID>Kit</DATAID><file>Kit.iqarnetpreset</file></Preset></Other>"));
-    PresetFileManager foreign (presetFolder);
-    EXPECT_EQ (foreign.getNumPresets(), 1);
-    EXPECT_TRUE (foreign.hasPreset ("kit"));
-    EXPECT_EQ (foreign.getPresetFileName (0), "Kit.iqarnetpreset");
+    // Names of elements are matched ignoring letter case.
+    const auto kit = presetBytes ("Kit", "k");
+    ASSERT_TRUE (presetFolder.getChildFile ("Kit.iqarnetpreset").replaceWithData (kit.getData(), kit.getSize()));
+    ASSERT_TRUE (indexFile.replaceWithText ("<QARNET2_PresetInformation><Preset><DATAID>Kit</DATAID><file>Kit.iqarnetpreset</file>"
+                                            "</Preset></QARNET2_PresetInformation>"));
+    PresetFileManager inOtherCase (presetFolder);
+    EXPECT_EQ (inOtherCase.getNumPresets(), 1);
+    EXPECT_TRUE (inOtherCase.hasPreset ("kit"));
+    EXPECT_EQ (inOtherCase.getPresetFileName (0), "Kit.iqarnetpreset");
+}
+
+// A well-formed index that is not one (another root element), or one that names none of the
+// preset files in the folder (emptied, or another folder's), is as damaged as one cut short: it
+// would hide the user's presets. It is made anew from the files.
+TEST_F (PresetFileManagerTest, AnIndexThatListsNoneOfThePresetFilesIsRebuilt)
+{
+    ASSERT_TRUE (manager.importPresetFile (writePreset ("mine.qarnetpreset", "Mine", "m")));
+    ASSERT_TRUE (manager.importPresetFile (writePreset ("factory.qarnetpreset", "Factory Presets", "f")));
+    ASSERT_TRUE (manager.getPresetFile (0).setLastModificationTime (juce::Time (2026, 0, 1, 12, 0)));
+    const auto indexFile = manager.getIndexFile();
+
+    const juce::String foreign[] = {
+        "<html><body><p>Preset Data</p></body></html>",
+        "<Other><Preset><DataID>Mine</DataID><File>Mine.iqarnetpreset</File></Preset></Other>",
+        "<qarnet2_PresetInformation/>",
+        "<qarnet2_PresetInformation><Preset><DataID>Gone</DataID><File>Gone.iqarnetpreset</File></Preset>"
+        "</qarnet2_PresetInformation>",
+    };
+    for (const auto& text : foreign)
+    {
+        ASSERT_TRUE (indexFile.replaceWithText (text));
+        PresetFileManager loaded (presetFolder);
+        ASSERT_EQ (loaded.getNumPresets(), 2) << text;
+        EXPECT_TRUE (loaded.hasPreset ("Mine")) << text;
+        EXPECT_TRUE (loaded.hasPreset ("Factory Presets")) << text;
+        EXPECT_EQ (programNameIn (loaded.getPresetFile (1)), "f") << text;
+    }
+
+    // An index that names one of them is the folder's own, though it leaves others out.
+    ASSERT_TRUE (indexFile.replaceWithText ("<qarnet2_PresetInformation><Preset><DataID>Mine</DataID>"
+                                            "<File>Mine.iqarnetpreset</File></Preset></qarnet2_PresetInformation>"));
+    PresetFileManager loaded (presetFolder);
+    EXPECT_EQ (loaded.getNumPresets(), 1);
+    EXPECT_FALSE (loaded.hasPreset ("Factory Presets"));
+}
+
+// Whether the folder holds a preset is told by the bytes of its files, whatever their names.
+TEST_F (PresetFileManagerTest, APresetFileIsFoundByItsBytes)
+{
+    const auto bytes = presetBytes ("Factory Presets", "Beat");
+    EXPECT_FALSE (manager.holdsPresetFile (bytes.getData(), bytes.getSize()));
+
+    ASSERT_TRUE (manager.importPresetFile (writePreset ("renamed.qarnetpreset", "Renamed", "Beat")));
+    const auto renamed = manager.getPresetFile (0);
+    ASSERT_TRUE (renamed.replaceWithData (bytes.getData(), bytes.getSize()));
+    EXPECT_TRUE (manager.holdsPresetFile (bytes.getData(), bytes.getSize()));
+
+    // One byte other, or one byte more: not the same preset.
+    auto changed = bytes;
+    changed[changed.getSize() / 2] = char (changed[changed.getSize() / 2] ^ 1);
+    EXPECT_FALSE (manager.holdsPresetFile (changed.getData(), changed.getSize()));
+    changed = bytes;
+    changed.append ("x", 1);
+    EXPECT_FALSE (manager.holdsPresetFile (changed.getData(), changed.getSize()));
+
+    // Only the preset files: not the same bytes under another extension.
+    ASSERT_TRUE (renamed.moveFileTo (presetFolder.getChildFile ("renamed.bak")));
+    EXPECT_FALSE (manager.holdsPresetFile (bytes.getData(), bytes.getSize()));
+}
+
+// Something that takes the free name between the look and the installation (another program, a
+// second start) is never replaced: the preset goes under the next free name.
+TEST_F (PresetFileManagerTest, ANameTakenJustBeforeTheInstallationIsNeverReplaced)
+{
+    const auto contested = presetFolder.getChildFile ("Kit.iqarnetpreset");
+    {
+        platform::ScopedFileFaultForTesting otherProgram ([&] (platform::FileStep step)
+        {
+            if (step == platform::FileStep::rename && ! contested.exists())
+            {
+                EXPECT_TRUE (contested.replaceWithText ("came first"));
+            }
+            return false;
+        });
+        ASSERT_TRUE (manager.importPresetFile (writePreset ("kit.qarnetpreset", "Kit", "mine")));
+    }
+
+    EXPECT_EQ (contested.loadFileAsString(), "came first");
+    ASSERT_EQ (manager.getNumPresets(), 1);
+    EXPECT_EQ (manager.getPresetFileName (0), "Kit 2.iqarnetpreset");
+    EXPECT_EQ (programNameIn (manager.getPresetFile (0)), "mine");
+    EXPECT_EQ (installedNames(), (juce::StringArray { "Kit 2.iqarnetpreset", "Kit.iqarnetpreset", "PresetFileInformation.xml" }));
+
+    // Taken every time: the installation gives up, and leaves nothing behind.
+    {
+        int taken = 0;
+        platform::ScopedFileFaultForTesting crowdedFolder ([&] (platform::FileStep step)
+        {
+            // The name the installation tries next: "Busy", "Busy 2", "Busy 3", ...
+            if (step == platform::FileStep::rename)
+            {
+                const auto name = ++taken == 1 ? juce::String ("Busy") : "Busy " + juce::String (taken);
+                EXPECT_TRUE (presetFolder.getChildFile (name + ".iqarnetpreset").replaceWithText ("x"));
+            }
+            return false;
+        });
+        EXPECT_FALSE (manager.importPresetFile (writePreset ("busy.qarnetpreset", "Busy", "b")));
+    }
+    EXPECT_EQ (manager.getNumPresets(), 1);
+    EXPECT_EQ (PresetFileManager (presetFolder).getNumPresets(), 1);
+    for (const auto& name : installedNames())
+        EXPECT_TRUE (name.startsWith ("Busy") ? presetFolder.getChildFile (name).loadFileAsString() == "x" : ! name.startsWithChar ('.'))
+            << name;
 }
 
 // The user's presets stay listed when the index is damaged: it is made anew from the preset files

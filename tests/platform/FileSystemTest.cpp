@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +162,141 @@ TEST_F (FileSystemTest, OpeningNeverWaitsOnAPipeOrADevice)
     EXPECT_EQ (platform::openForReading (juce::File ("/dev/zero"), 100, file), ReadStatus::notRegularFile);
     EXPECT_EQ (platform::openForReading (folder / "missing", 100, file), ReadStatus::missing);
     EXPECT_EQ (file, nullptr);
+}
+
+TEST_F (FileSystemTest, WhatIsNoRegularFileIsRefusedWithoutBeingOpened)
+{
+    // Opening a device can act on it (a terminal raises its lines, a tape rewinds when closed);
+    // the system reports every opening of a pipe, as of a device, to a watch on it.
+    const auto fifo = folder / "fifo";
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    makeLink (folder / "to-fifo", fifo.getFullPathName());
+
+    const auto watch = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE (watch, 0);
+    ASSERT_GE (::inotify_add_watch (watch, fifo.getFullPathName().toRawUTF8(), IN_OPEN), 0);
+    const auto opensSeen = [watch]
+    {
+        char events[4096];
+        const auto got = ::read (watch, events, sizeof (events));
+        return got > 0 ? got / juce::int64 (sizeof (inotify_event)) : 0;
+    };
+
+    std::unique_ptr<platform::ReadOnlyFile> file;
+    juce::MemoryBlock content;
+    EXPECT_EQ (platform::openForReading (fifo, 100, file), ReadStatus::notRegularFile);
+    EXPECT_EQ (platform::openForReading (folder / "to-fifo", 100, file), ReadStatus::notRegularFile);
+    EXPECT_EQ (platform::readWholeFile (fifo, content, 100), ReadStatus::notRegularFile);
+    EXPECT_EQ (opensSeen(), 0);
+
+    // The watch does see an opening.
+    const auto descriptor = ::open (fifo.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE (descriptor, 0);
+    ::close (descriptor);
+    EXPECT_EQ (opensSeen(), 1);
+    ::close (watch);
+}
+
+TEST_F (FileSystemTest, AnOpenedFileIsReadWithoutTheNonBlockingFlag)
+{
+    std::unique_ptr<platform::ReadOnlyFile> file;
+    ASSERT_EQ (platform::openForReading (existing, 100, file), ReadStatus::ok);
+
+    // The open descriptor of the file (the same file on disk), and its flags as the system reports
+    // them.
+    struct stat wanted {};
+    ASSERT_EQ (::stat (existing.getFullPathName().toRawUTF8(), &wanted), 0);
+    int descriptors = 0;
+    for (const auto& entry : juce::File ("/proc/self/fd").findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                                           juce::File::FollowSymlinks::no))
+    {
+        struct stat info {};
+        if (::stat (entry.getFullPathName().toRawUTF8(), &info) != 0 || info.st_dev != wanted.st_dev || info.st_ino != wanted.st_ino)
+            continue;
+
+        ++descriptors;
+        const auto fdinfo = juce::File ("/proc/self/fdinfo").getChildFile (entry.getFileName()).loadFileAsString();
+        const auto flags = fdinfo.fromFirstOccurrenceOf ("flags:", false, false).trim().upToFirstOccurrenceOf ("\n", false, false);
+        EXPECT_EQ (std::strtol (flags.toRawUTF8(), nullptr, 8) & O_NONBLOCK, 0) << flags;
+    }
+    EXPECT_EQ (descriptors, 1);
+}
+
+TEST_F (FileSystemTest, AFileThatShrinksAfterItWasOpenedReadsShort)
+{
+    // 1 MiB, or 64 KiB of data and a hole up to 1 MiB; opened, partly read, then cut short by
+    // another program. What lies past the new end is the end of the file, never zeros.
+    constexpr juce::int64 length = 1 << 20, sparseData = 1 << 16;
+    const struct
+    {
+        const char* what;
+        bool sparse;
+        juce::int64 readFirst, shrinkTo;
+    } cases[] = {
+        { "to 100 bytes before the first read", false, 0, 100 },
+        { "to nothing before the first read", false, 0, 0 },
+        { "to nothing after 4 KiB", false, 4096, 0 },
+        { "to 100 bytes after 4 KiB", false, 4096, 100 },
+        { "by half after a quarter", false, length / 4, length / 2 },
+        { "sparse, to 100 bytes before the first read", true, 0, 100 },
+        { "sparse, into the hole", true, sparseData + 1000, length / 2 },
+        { "sparse, to nothing in the hole", true, sparseData + 1000, 0 },
+        { "sparse, to the data's end in the hole", true, sparseData + 1000, sparseData },
+    };
+
+    const auto shrinking = folder / "shrinking.bin";
+    std::vector<char> expected (size_t (length), 0);
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i] = char (1 + i % 251);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto written = c.sparse ? sparseData : length;
+        std::fill (expected.begin() + written, expected.end(), 0);
+        const auto fd = ::open (shrinking.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE (fd, 0);
+        ASSERT_EQ (::pwrite (fd, expected.data(), size_t (written), 0), written);
+        ASSERT_EQ (::ftruncate (fd, off_t (length)), 0);
+        ::close (fd);
+
+        std::unique_ptr<platform::ReadOnlyFile> file;
+        ASSERT_EQ (platform::openForReading (shrinking, uint64_t (length), file), ReadStatus::ok);
+        std::vector<char> read (size_t (length), 'x');
+        ASSERT_EQ (file->read (read.data(), int (c.readFirst)), int (c.readFirst));
+
+        ASSERT_EQ (::truncate (shrinking.getFullPathName().toRawUTF8(), off_t (c.shrinkTo)), 0);
+        const auto rest = file->read (read.data() + c.readFirst, int (length - c.readFirst));
+
+        const auto end = std::max (c.readFirst, c.shrinkTo);
+        EXPECT_EQ (c.readFirst + rest, end);
+        EXPECT_TRUE (std::equal (read.begin(), read.begin() + end, expected.begin()));
+        EXPECT_FALSE (file->hasFailed());
+        EXPECT_TRUE (file->isExhausted()); // a reader that reads until then ends
+        EXPECT_EQ (file->read (read.data(), 1), 0);
+
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = char (1 + i % 251);
+    }
+
+    // The whole file read while it shrinks: what is left, and no failure.
+    const auto fd = ::open (shrinking.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC);
+    ASSERT_GE (fd, 0);
+    ASSERT_EQ (::pwrite (fd, expected.data(), size_t (length), 0), length);
+    ::close (fd);
+
+    bool cut = false;
+    platform::ScopedFileFaultForTesting shrinkOnFirstRead ([&] (FileStep step)
+    {
+        if (step == FileStep::read && ! std::exchange (cut, true))
+        {
+            EXPECT_EQ (::truncate (shrinking.getFullPathName().toRawUTF8(), 100), 0);
+        }
+        return false;
+    });
+    juce::MemoryBlock content;
+    EXPECT_EQ (platform::readWholeFile (shrinking, content, size_t (length)), ReadStatus::ok);
+    EXPECT_EQ (content, juce::MemoryBlock (expected.data(), 100));
 }
 
 TEST_F (FileSystemTest, ReadReportsAFailingStep)
@@ -365,6 +503,49 @@ TEST_F (FileSystemTest, AFailedReplaceLeavesThePreviousFileAndNoTemporaryFile)
 
         EXPECT_EQ (folder.listNames(), juce::StringArray ({ "existing.bin" }));
     }
+}
+
+//==============================================================================
+TEST_F (FileSystemTest, CreateTakesOnlyAFreeName)
+{
+    const auto create = [] (const juce::File& target, const char* text)
+    { return platform::createFileWithContent (target, text, std::strlen (text)); };
+    using platform::CreateStatus;
+
+    EXPECT_EQ (create (folder / "new.bin", "new content"), CreateStatus::created);
+    EXPECT_EQ ((folder / "new.bin").loadFileAsString(), "new content");
+
+    makeLink (folder / "dangling", (folder / "nowhere").getFullPathName());
+    EXPECT_EQ (create (existing, "new content"), CreateStatus::nameTaken);
+    EXPECT_EQ (create (folder / "dangling", "new content"), CreateStatus::nameTaken);
+    EXPECT_EQ (create ((folder / "missing").getChildFile ("file.bin"), "x"), CreateStatus::cannotCreate);
+    EXPECT_EQ (existing.loadFileAsString(), "previous content");
+    EXPECT_FALSE ((folder / "nowhere").exists());
+
+    // A file that takes the name after it was looked at, just before the new one would go there,
+    // stays as it is.
+    const auto contested = folder / "contested.bin";
+    {
+        platform::ScopedFileFaultForTesting otherProgram ([&] (FileStep step)
+        {
+            if (step == FileStep::rename && ! contested.exists())
+            {
+                EXPECT_TRUE (contested.replaceWithText ("came first"));
+            }
+            return false;
+        });
+        EXPECT_EQ (create (contested, "new content"), CreateStatus::nameTaken);
+    }
+    EXPECT_EQ (contested.loadFileAsString(), "came first");
+
+    for (const auto step : { FileStep::write, FileStep::flush, FileStep::rename })
+    {
+        platform::ScopedFileFaultForTesting fault ([step] (FileStep s) { return s == step; });
+        EXPECT_EQ (create (folder / "failed.bin", "x"), CreateStatus::cannotWrite);
+    }
+
+    // Nothing but what was asked for: no temporary file stays.
+    EXPECT_EQ (folder.listNames(), juce::StringArray ({ "contested.bin", "dangling", "existing.bin", "new.bin" }));
 }
 
 //==============================================================================

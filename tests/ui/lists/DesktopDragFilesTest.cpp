@@ -1,11 +1,14 @@
 // The files a drag of list items out to the desktop offers.
 #include "data/LibraryData.h"
 #include "file/ContainerFiles.h"
+#include "support/ScratchFolder.h"
 #include "ui/lists/logic/DesktopDragFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 namespace
 {
@@ -93,5 +96,92 @@ TEST_F (DesktopDragFilesTest, NothingInRangeMakesNoFolder)
     EXPECT_TRUE (writeSampleFiles (library, { -1, 200 }).isEmpty());
     EXPECT_TRUE (writeProgramFiles (library, {}).isEmpty());
     EXPECT_TRUE (getFolders().isEmpty());
+}
+
+// The drag folders earlier runs left are removed at the next start once they are more than a day
+// old: only folders of the user running the program, named as a drag names them.
+TEST_F (DesktopDragFilesTest, LeftoverFoldersAreTheUsersOwnDragFoldersOlderThanADay)
+{
+    const auto now = juce::Time (2026, 5, 10, 12, 0);
+    const auto dayAndHour = now - juce::RelativeTime::hours (25);
+    const uid_t user = 1000;
+    const struct
+    {
+        const char* name;
+        bool isFolder;
+        uid_t owner;
+        juce::Time modified;
+        bool leftover;
+    } cases[] = {
+        { "pindo-sample-drag-a1B2c3", true, user, dayAndHour, true },
+        { "pindo-sample-drag-ZZ9zz0", true, user, now - juce::RelativeTime::days (400), true },
+        { "pindo-sample-drag-a1B2c3", true, user, now - juce::RelativeTime::hours (23), false },  // younger
+        { "pindo-sample-drag-a1B2c3", true, user, now + juce::RelativeTime::days (2), false },    // clock set back
+        { "pindo-sample-drag-a1B2c3", false, user, dayAndHour, false }, // a file, or a link to a folder
+        { "pindo-sample-drag-a1B2c3", true, 0, dayAndHour, false },     // another user's
+        { "pindo-sample-drag-a1B2c", true, user, dayAndHour, false },
+        { "pindo-sample-drag-a1B2c3d", true, user, dayAndHour, false },
+        { "pindo-sample-drag-a1B-c3", true, user, dayAndHour, false },
+        { "pindo-sample-drag-a1B2c\xc3\xa9", true, user, dayAndHour, false },
+        { "xpindo-sample-drag-a1B2c3", true, user, dayAndHour, false },
+        { "librarian-test-a1B2c3", true, user, dayAndHour, false },
+    };
+    for (const auto& c : cases)
+    {
+        const platform::FolderEntry entry { juce::String::fromUTF8 (c.name), c.isFolder, c.owner, c.modified };
+        EXPECT_EQ (isLeftoverFolder (entry, user, now), c.leftover)
+            << c.name << (c.isFolder ? " folder of " : " file of ") << c.owner << " from " << c.modified.toISO8601 (true);
+    }
+}
+
+// Removing a leftover folder never follows a link, inside it or in its place.
+TEST_F (DesktopDragFilesTest, LeftoversAreRemovedWithoutFollowingLinks)
+{
+    testsupport::ScratchFolder temporary, elsewhere;
+    const auto now = juce::Time::getCurrentTime();
+    const auto twoDaysAgo = time_t ((now - juce::RelativeTime::days (2)).toMilliseconds() / 1000);
+    ASSERT_TRUE ((elsewhere / "precious.txt").replaceWithText ("precious"));
+    const auto link = [] (const juce::File& target, const juce::File& at)
+    { ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8()), 0); };
+    const auto age = [&] (const juce::File& file)
+    {
+        const struct timeval times[2] = { { twoDaysAgo, 0 }, { twoDaysAgo, 0 } };
+        ASSERT_EQ (::lutimes (file.getFullPathName().toRawUTF8(), times), 0);
+    };
+
+    // A leftover holding files, a folder and links to what lies elsewhere.
+    const auto leftover = temporary / "pindo-sample-drag-Old001";
+    ASSERT_TRUE (leftover.getChildFile ("inner").createDirectory());
+    ASSERT_TRUE (leftover.getChildFile ("Groove.qarnetpatt").replaceWithText ("pattern"));
+    ASSERT_TRUE (leftover.getChildFile ("inner/Kick.wav").replaceWithText ("sample"));
+    link (elsewhere.get(), leftover.getChildFile ("to-folder"));
+    link (elsewhere / "precious.txt", leftover.getChildFile ("inner/to-file"));
+    age (leftover);
+
+    // What stays: a young drag folder, a link and a file named as one, another user's, another
+    // program's.
+    ASSERT_TRUE ((temporary / "pindo-sample-drag-New001").createDirectory());
+    link (elsewhere.get(), temporary / "pindo-sample-drag-Lnk001");
+    ASSERT_TRUE ((temporary / "pindo-sample-drag-Fil001").replaceWithText ("x"));
+    ASSERT_TRUE ((temporary / "pindo-sample-drag-Usr001").createDirectory());
+    ASSERT_TRUE ((temporary / "other-program-Abc001").createDirectory());
+    for (const auto* name : { "pindo-sample-drag-Lnk001", "pindo-sample-drag-Fil001", "pindo-sample-drag-Usr001", "other-program-Abc001" })
+        age (temporary / name);
+    const bool otherUser = ::lchown ((temporary / "pindo-sample-drag-Usr001").getFullPathName().toRawUTF8(), ::getuid() + 1, ::getgid()) == 0;
+    if (! otherUser) // not root: no folder of another user can be made
+    {
+        ASSERT_TRUE ((temporary / "pindo-sample-drag-Usr001").deleteFile());
+    }
+
+    EXPECT_EQ (removeLeftoverFolders (temporary.get(), now), 1);
+
+    auto staying = juce::StringArray { "other-program-Abc001", "pindo-sample-drag-Fil001", "pindo-sample-drag-Lnk001", "pindo-sample-drag-New001" };
+    if (otherUser)
+        staying.add ("pindo-sample-drag-Usr001");
+    EXPECT_EQ (temporary.listNames(), staying);
+    EXPECT_EQ (elsewhere.listNames(), juce::StringArray { "precious.txt" });
+    EXPECT_EQ ((elsewhere / "precious.txt").loadFileAsString(), "precious");
+    EXPECT_EQ (removeLeftoverFolders (temporary.get(), now), 0);
+    EXPECT_EQ (removeLeftoverFolders (temporary / "missing", now), 0);
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "ui/lists/logic/ListCellTexts.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace ui::desktopdrag
 {
@@ -19,11 +20,16 @@ juce::Array<juce::File>& folders()
     return made;
 }
 
+// mkdtemp puts six letters or digits after it.
+const char* const folderPrefix = "pindo-sample-drag-";
+constexpr int folderSuffixLength = 6;
+
 // A new folder that only this user can enter, with a name chosen and created in one step.
 juce::File makePrivateFolder()
 {
     auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getChildFile ("pindo-sample-drag-XXXXXX").getFullPathName().toStdString();
+                       .getChildFile (folderPrefix + juce::String::repeatedString ("X", folderSuffixLength))
+                       .getFullPathName().toStdString();
     if (::mkdtemp (pattern.data()) == nullptr)
         return {};
 
@@ -106,6 +112,24 @@ juce::StringArray writeSampleFiles (const x58064_data::LibraryData& library, con
                                                             ".wav", taken));
         return x58064_file::SampleFileExporter (sample).write (file) == 0 ? file : juce::File();
     });
+}
+
+bool isLeftoverFolder (const platform::FolderEntry& entry, uid_t user, juce::Time now)
+{
+    const auto suffix = entry.name.fromFirstOccurrenceOf (folderPrefix, false, false);
+    const bool namedAsOurs = entry.name.startsWith (folderPrefix) && suffix.length() == folderSuffixLength
+                          && suffix.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    return namedAsOurs && entry.isFolder && entry.owner == user && now - entry.modified > juce::RelativeTime::days (1);
+}
+
+int removeLeftoverFolders (const juce::File& temporaryFolder, juce::Time now)
+{
+    const auto user = ::getuid();
+    int removed = 0;
+    for (const auto& entry : platform::listFolder (temporaryFolder))
+        if (isLeftoverFolder (entry, user, now) && platform::removeFolderTree (temporaryFolder, entry.name, user))
+            ++removed;
+    return removed;
 }
 
 void removeFoldersForTesting()
