@@ -7,12 +7,12 @@
 # and native/juce_linux_Messaging.cpp (juce_events) differ from the installed modules; the
 # configuration fails when the installed JUCE is not the one these changes were written for.
 #
-# The second change makes resting windows safe. The framework's event loop handles the X
-# connection only when poll() finds its socket readable. But each call that waits for the X
-# server's answer (a window's destruction waits for the server; drawing, the drag-and-drop code and
-# the pointer queries ask it things) first reads every event already sent into the X library's
-# queue, where poll() cannot see it: such an event (the click on a dialog's button, a drop) waited
-# for the next event to arrive, which, once windows rest and nothing else talks to the server, may
+# The second change mends a fault of the framework's event loop, with or without resting windows:
+# it handles the X connection only when poll() finds its socket readable. But each call that waits
+# for the X server's answer (a window's destruction waits for the server; drawing, the drag-and-drop
+# code and the pointer queries ask it things) first reads every event already sent into the X
+# library's queue, where poll() cannot see it: such an event (the click on a dialog's button, a
+# drop) waited for the next event to arrive, which, when nothing else talks to the server, may
 # never come. So the event loop, before it sleeps or reports that nothing was pending, asks each
 # descriptor that has a check for input buffered on the program's side of it, and runs its callback
 # if so; the X connection's check also sends the requests still waiting in the library's buffer.
