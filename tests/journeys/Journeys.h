@@ -20,6 +20,8 @@ public:
     void answerNextChooser (const juce::File& file);
     // How many choosers the program has shown so far.
     int getNumChoosersShown();
+    // The next chooser is the framework's own, which stays open until the user closes it.
+    void showTheFrameworkChooserNext();
 
     juce::Array<juce::File> choose (x58064_application::FileChooserKind kind, const juce::String& title, const juce::String& filter) override;
     bool ask (const juce::String& title, const juce::String& message, const juce::String& firstButton,
@@ -29,6 +31,7 @@ private:
     std::mutex lock; // answers
     std::deque<juce::File> answers;
     int numChoosersShown = 0;
+    bool frameworkChooserNext = false;
     x58064_application::FrameworkFileCommandDialogs framework;
 };
 
@@ -55,4 +58,10 @@ bool fillInstrument (testsupport::EmulatedInstrument& instrument, std::optional<
 
 // Makes the instrument wait `delayMs` on its clock before each reply it sends.
 void delayEveryReply (testsupport::EmulatedInstrument& instrument, std::uint32_t delayMs);
+
+// Makes the instrument answer nothing at all, as when none is plugged in.
+void silenceEveryReply (testsupport::EmulatedInstrument& instrument);
+
+// What the journey that waits for a signal from outside logs once the program is ready for it.
+inline constexpr const char* readyForTheSignal = "ready for the signal";
 } // namespace journeys

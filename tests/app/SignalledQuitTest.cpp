@@ -1,0 +1,104 @@
+// What a signal that asks the program to end does next, and the hand-overs that wait for dialogs.
+// The whole of both runs in real processes in tests/app/QuitOnSignalTest.cpp and the journeys.
+#include "app/InstanceHandOver.h"
+#include "app/SignalledQuit.h"
+
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using x58064_application::SignalledQuitStep;
+using x58064_application::SignalledQuitView;
+
+struct StepCase
+{
+    const char* what;
+    SignalledQuitView view;
+    SignalledQuitStep step;
+};
+
+TEST (SignalledQuit, ClosesEveryDialogWaitsForWhatRunsAndQuitsOnlyThen)
+{
+    // in front, dialog runs, transfer, search, patience over
+    const StepCase cases[] {
+        { "nothing open", { false, false, false, false, false }, SignalledQuitStep::quit },
+        { "nothing open, long after the signal", { false, false, false, false, true }, SignalledQuitStep::quit },
+        { "an alert", { true, true, false, false, false }, SignalledQuitStep::closeTheDialogInFront },
+        { "a menu", { true, false, false, false, false }, SignalledQuitStep::closeTheDialogInFront },
+        { "the progress dialog of a transfer", { true, true, true, false, false }, SignalledQuitStep::closeTheDialogInFront },
+        { "a closed dialog whose loop has not ended", { false, true, false, false, false }, SignalledQuitStep::wait },
+        { "a transfer between its dialogs", { false, false, true, false, false }, SignalledQuitStep::wait },
+        { "the instrument search", { false, false, false, true, false }, SignalledQuitStep::wait },
+        { "a transfer that ignores its cancel", { true, true, true, false, true }, SignalledQuitStep::giveUp },
+        { "a search that does not end", { false, false, false, true, true }, SignalledQuitStep::giveUp },
+        { "a desktop chooser, a program of its own", { false, true, false, false, true }, SignalledQuitStep::giveUp },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (x58064_application::nextSignalledQuitStep (c.view), c.step) << c.what;
+}
+
+struct HandOverQueueTest : ::testing::Test
+{
+    std::vector<juce::String> handled;
+    bool dialogOpen = false;
+    x58064_application::HandOverQueue queue { [this] (const juce::StringArray& arguments) { handle (arguments); },
+                                              [this] { return ! dialogOpen; } };
+    std::function<void (const juce::StringArray&)> whileHandling; // what a handling does besides
+
+    void handle (const juce::StringArray& arguments)
+    {
+        handled.push_back (arguments.joinIntoString (" "));
+        if (whileHandling)
+            whileHandling (arguments);
+    }
+
+    void pumpUntil (const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 600 && ! done(); ++i)
+            testsupport::pumpMessages (10);
+    }
+};
+
+TEST_F (HandOverQueueTest, WithNoDialogOpenTheArgumentsAreHandledAtOnce)
+{
+    queue.add ({ "a.qarnetlib" });
+    EXPECT_EQ (handled, std::vector<juce::String> { "a.qarnetlib" });
+    EXPECT_EQ (queue.getNumWaiting(), 0u);
+}
+
+TEST_F (HandOverQueueTest, WhileADialogIsOpenEveryHandOverWaitsAndThenComesInOrder)
+{
+    dialogOpen = true;
+    queue.add ({ "first.qarnetlib" });
+    queue.add ({ "second.qarnetpatt" });
+    testsupport::pumpMessages (200);
+    EXPECT_TRUE (handled.empty());
+    EXPECT_EQ (queue.getNumWaiting(), 2u);
+
+    dialogOpen = false;
+    pumpUntil ([this] { return handled.size() == 2; });
+    EXPECT_EQ (handled, (std::vector<juce::String> { "first.qarnetlib", "second.qarnetpatt" }));
+    EXPECT_EQ (queue.getNumWaiting(), 0u);
+}
+
+TEST_F (HandOverQueueTest, AHandOverThatArrivesWhileAnEarlierOneAsksItsQuestionWaitsForItsEnd)
+{
+    // The first file's question is a dialog with a loop of its own, in which the second arrives;
+    // between the question's end and the load nothing is open, and still the second waits.
+    whileHandling = [this] (const juce::StringArray& arguments) {
+        if (arguments[0] != "first.qarnetlib")
+            return;
+        dialogOpen = true;
+        juce::MessageManager::callAsync ([this] { queue.add ({ "second.qarnetlib" }); });
+        testsupport::pumpMessages (100);
+        dialogOpen = false;
+        testsupport::pumpMessages (100);
+        EXPECT_EQ (handled.size(), 1u) << "the second came while the first was handled";
+    };
+    queue.add ({ "first.qarnetlib" });
+    pumpUntil ([this] { return handled.size() == 2; });
+    EXPECT_EQ (handled, (std::vector<juce::String> { "first.qarnetlib", "second.qarnetlib" }));
+}
+} // namespace
