@@ -33,7 +33,9 @@ SignalledQuit::~SignalledQuit()
 
 void SignalledQuit::begin()
 {
-    if (underWay)
+    // The question a signal led to is its answer: a second signal while it is open does not
+    // close it only to ask it again.
+    if (underWay || asking)
         return;
     underWay = true;
     signalledAt = clock.getMillisecondCounter();
@@ -77,10 +79,12 @@ void SignalledQuit::timerCallback()
             return;
 
         case SignalledQuitStep::quit:
-            // Before the question: a signal while it is open closes it, and the quit is asked again.
+        {
             end();
+            const juce::ScopedValueSetter<bool> askingNow (asking, true);
             requestQuit();
             return;
+        }
     }
 }
 

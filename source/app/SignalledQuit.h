@@ -46,7 +46,8 @@ public:
     explicit SignalledQuit (platform::Clock& clock = platform::Clock::getSystemClock());
     ~SignalledQuit() override;
 
-    // A signal arrived. Another while one is under way changes nothing.
+    // A signal arrived. Another while one is under way, or while the question about unsaved
+    // changes it led to is open, changes nothing.
     void begin();
 
     // From the signal until the quit goes the usual way, or the wait is given up.
@@ -62,6 +63,7 @@ private:
 
     platform::Clock& clock;
     bool underWay = false;
+    bool asking = false; // requestQuit runs: the question about unsaved changes may be open
     std::uint32_t signalledAt = 0;
 
     JUCE_DECLARE_NON_COPYABLE (SignalledQuit)

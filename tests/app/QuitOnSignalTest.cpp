@@ -110,18 +110,45 @@ private:
 
 struct ProgramEndsOnSignal : ::testing::TestWithParam<int>
 {
+    void SetUp() override
+    {
+        if (! xServer.isRunning())
+            GTEST_SKIP() << "needs Xvfb";
+        ASSERT_TRUE (emulatedProgram.existsAsFile());
+    }
+
+    // The program with no instrument, made to wait for the signal by a journey, which logs when
+    // the moment has come. Ends with exit code 0 once the signal has ended it, its preferences
+    // written.
+    void endsOnTheSignalOnceReady (const juce::String& journey)
+    {
+        const auto log = home / "program.log";
+        RunningProgram program (home.get(), xServer.getName(), log,
+                                { "--no-instrument", "--journey", journey, "--screenshots", (home / "shots").getFullPathName() });
+        ASSERT_TRUE (program.isStarted());
+
+        for (int i = 0; i < 12000 && ! log.loadFileAsString().contains (journeys::readyForTheSignal); ++i)
+            juce::Thread::sleep (10);
+        ASSERT_TRUE (log.loadFileAsString().contains (journeys::readyForTheSignal)) << log.loadFileAsString();
+        // What the program writes on its way out, and only then.
+        preferences.deleteFile();
+
+        const auto sent = juce::Time::getMillisecondCounterHiRes();
+        program.send (GetParam());
+        ASSERT_TRUE (program.waitForEnd()) << log.loadFileAsString();
+        std::cout << "ended " << juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - sent) << " ms after the signal\n";
+        EXPECT_TRUE (program.endedWithCodeZero()) << program.howItEnded() << "\n" << log.loadFileAsString();
+        EXPECT_TRUE (preferences.loadFileAsString().contains ("MainWindowPositionX"));
+    }
+
+    testsupport::PrivateXServer xServer;
+    testsupport::ScratchFolder home;
+    const juce::File preferences = home.get().getChildFile ("config/ZANT/ZANT pindo sample Sound Librarian/PreferencesData.xml");
 };
 
 TEST_P (ProgramEndsOnSignal, AsAfterTheCloseButton)
 {
-    testsupport::PrivateXServer xServer;
-    if (! xServer.isRunning())
-        GTEST_SKIP() << "needs Xvfb";
-    ASSERT_TRUE (emulatedProgram.existsAsFile());
-
     // No search and no receive at the start: no dialog is open when the signal comes.
-    testsupport::ScratchFolder home;
-    const auto preferences = (home / "config").getChildFile ("ZANT/ZANT pindo sample Sound Librarian/PreferencesData.xml");
     ASSERT_TRUE (preferences.create().wasOk());
     ASSERT_TRUE (preferences.replaceWithText ("<PreferencesData><MidiPortAutoScan Value=\"0\"/><AutoReceive Value=\"0\"/>"
                                               "<ShowPresetWindow Value=\"0\"/></PreferencesData>"));
@@ -147,30 +174,14 @@ TEST_P (ProgramEndsOnSignal, AsAfterTheCloseButton)
 // dialog as its OK would and the program ends all the same (it used to be refused and lost).
 TEST_P (ProgramEndsOnSignal, WithTheNotConnectedDialogOpen)
 {
-    testsupport::PrivateXServer xServer;
-    if (! xServer.isRunning())
-        GTEST_SKIP() << "needs Xvfb";
-    ASSERT_TRUE (emulatedProgram.existsAsFile());
+    endsOnTheSignalOnceReady ("not-connected-until-signal");
+}
 
-    testsupport::ScratchFolder home;
-    const auto preferences = (home / "config").getChildFile ("ZANT/ZANT pindo sample Sound Librarian/PreferencesData.xml");
-    const auto log = home / "program.log";
-    RunningProgram program (home.get(), xServer.getName(), log,
-                            { "--no-instrument", "--journey", "not-connected-until-signal", "--screenshots", (home / "shots").getFullPathName() });
-    ASSERT_TRUE (program.isStarted());
-
-    for (int i = 0; i < 12000 && ! log.loadFileAsString().contains (journeys::readyForTheSignal); ++i)
-        juce::Thread::sleep (10);
-    ASSERT_TRUE (log.loadFileAsString().contains (journeys::readyForTheSignal)) << log.loadFileAsString();
-    // What the program writes on its way out, and only then.
-    preferences.deleteFile();
-
-    const auto sent = juce::Time::getMillisecondCounterHiRes();
-    program.send (GetParam());
-    ASSERT_TRUE (program.waitForEnd()) << log.loadFileAsString();
-    std::cout << "ended " << juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - sent) << " ms after the signal\n";
-    EXPECT_TRUE (program.endedWithCodeZero()) << program.howItEnded() << "\n" << log.loadFileAsString();
-    EXPECT_TRUE (preferences.loadFileAsString().contains ("MainWindowPositionX"));
+// A search for the instrument is waited for, not a reason to refuse (the search may have ended
+// by the time the signal comes on a busy machine: then the receive's dialog is open).
+TEST_P (ProgramEndsOnSignal, WhileTheInstrumentSearchRuns)
+{
+    endsOnTheSignalOnceReady ("search-until-signal");
 }
 
 INSTANTIATE_TEST_SUITE_P (EverySignalThatAsksToEnd, ProgramEndsOnSignal, ::testing::Values (SIGTERM, SIGHUP, SIGINT),

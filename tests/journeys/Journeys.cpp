@@ -12,6 +12,7 @@
 #include "data/DataCenter.h"
 #include "data/ProgramData.h"
 #include "file/ContainerFiles.h"
+#include "midi/MidiDeviceManager.h"
 #include "ui/MidiCommunicationDialog.h"
 #include "ui/ModalDialogState.h"
 #include "ui/lists/ListCellLabel.h"
@@ -298,6 +299,47 @@ bool theQuestionShows()
            && buttonLabelled ("Cancel") != nullptr;
 }
 
+// What the user could tell apart: every item of the library, Undo and Redo, the title.
+struct LibraryAsSeen
+{
+    juce::StringArray contents, history;
+    juce::String title;
+};
+
+LibraryAsSeen lookAtTheLibrary()
+{
+    return { libraryContents(), undoHistory(), title() };
+}
+
+void checkTheLibraryIsAsItWas (JourneyDriver& driver, const LibraryAsSeen& before)
+{
+    driver.check ("every pattern and sample is as it was", [before] { return libraryContents() == before.contents; });
+    driver.check ("Undo and Redo are as they were", [before] { return undoHistory() == before.history; });
+    driver.check ("the title is as it was", [before] { return title() == before.title; });
+}
+
+// Receives the library from an instrument that answers slowly (--reply-delay) and holds its
+// answer to the sixth pattern request until the returned event is signalled, once the cancel has
+// been taken: whatever cancels the transfer surely lands half-way however busy the machine is.
+std::shared_ptr<juce::WaitableEvent> receiveUntilHalfWay (JourneyDriver& driver, JourneyWorld& world)
+{
+    auto requests = std::make_shared<std::atomic<int>> (0);
+    auto cancelTaken = std::make_shared<juce::WaitableEvent>();
+    testsupport::EmulatedInstrument::Behaviour holdTheSixth;
+    holdTheSixth.delayMs = world.replyDelayMs;
+    holdTheSixth.onArrival = [requests, cancelTaken] {
+        if (++*requests == 6)
+            cancelTaken->wait (300000);
+    };
+    world.instrument.setBehaviour (patternRequest, holdTheSixth);
+
+    driver.press (keyOf (midiReceiveLibrary));
+    driver.waitUntil ("the transfer is half-way: the instrument has the sixth pattern request", [requests] {
+        return requests->load() >= 6 && progressDialog() != nullptr && progressDialog()->getCancelButton().isShowing();
+    });
+    return cancelTaken;
+}
+
 // ---- The journeys
 
 void firstStartReceivesTheLibrary (JourneyDriver& driver, JourneyWorld&)
@@ -566,27 +608,9 @@ void receiveLibraryCancelledHalfWay (JourneyDriver& driver, JourneyWorld& world)
 {
     startAndReceive (driver);
     renamePattern (driver, 0, "Kept Name");
-    const auto contents = driver.onMessageThread<juce::StringArray> ([] { return libraryContents(); });
-    const auto history = driver.onMessageThread<juce::StringArray> ([] { return undoHistory(); });
-    const auto titleBefore = driver.onMessageThread<juce::String> ([] { return title(); });
+    const auto before = driver.onMessageThread<LibraryAsSeen> ([] { return lookAtTheLibrary(); });
 
-    // The instrument answers slowly (--reply-delay) and holds its answer to the sixth pattern
-    // request until the user's Cancel has been taken, so that the Cancel surely lands half-way
-    // through the transfer however busy the machine is.
-    auto requests = std::make_shared<std::atomic<int>>(0);
-    auto cancelTaken = std::make_shared<juce::WaitableEvent>();
-    testsupport::EmulatedInstrument::Behaviour holdTheSixth;
-    holdTheSixth.delayMs = world.replyDelayMs;
-    holdTheSixth.onArrival = [requests, cancelTaken] {
-        if (++*requests == 6)
-            cancelTaken->wait (300000);
-    };
-    world.instrument.setBehaviour (patternRequest, holdTheSixth);
-
-    driver.press (keyOf (midiReceiveLibrary));
-    driver.waitUntil ("the transfer is half-way: the instrument has the sixth pattern request", [requests] {
-        return requests->load() >= 6 && progressDialog() != nullptr && progressDialog()->getCancelButton().isShowing();
-    });
+    const auto cancelTaken = receiveUntilHalfWay (driver, world);
     driver.screenshot ("half-way");
 
     driver.click ("Cancel", [] { return JourneyDriver::centreOf (&progressDialog()->getCancelButton()); });
@@ -599,9 +623,8 @@ void receiveLibraryCancelledHalfWay (JourneyDriver& driver, JourneyWorld& world)
 
     driver.click ("OK", [] { return JourneyDriver::centreOf (&progressDialog()->getOkButton()); });
     driver.waitUntil ("the progress dialog is gone", [] { return ! isDialogOpen(); });
-    driver.check ("every pattern and sample is as it was", [contents] { return libraryContents() == contents; });
-    driver.check ("Undo and Redo are as they were", [history] { return undoHistory() == history; });
-    driver.check ("the title is as it was", [titleBefore] { return title() == titleBefore && patternShows (0, "Kept Name"); });
+    checkTheLibraryIsAsItWas (driver, before);
+    driver.check ("the renamed pattern shows its new name", [] { return patternShows (0, "Kept Name"); });
     driver.screenshot ("as-it-was");
 }
 
@@ -687,26 +710,9 @@ void signalCancelsAReceive (JourneyDriver& driver, JourneyWorld& world)
 {
     startAndReceive (driver);
     renamePattern (driver, 0, "Kept Name");
-    const auto contents = driver.onMessageThread<juce::StringArray> ([] { return libraryContents(); });
-    const auto history = driver.onMessageThread<juce::StringArray> ([] { return undoHistory(); });
-    const auto titleBefore = driver.onMessageThread<juce::String> ([] { return title(); });
+    const auto before = driver.onMessageThread<LibraryAsSeen> ([] { return lookAtTheLibrary(); });
 
-    // The instrument holds its answer to the sixth pattern request until the cancel has been
-    // taken, so that the signal surely comes half-way through however busy the machine is.
-    auto requests = std::make_shared<std::atomic<int>> (0);
-    auto cancelTaken = std::make_shared<juce::WaitableEvent>();
-    testsupport::EmulatedInstrument::Behaviour holdTheSixth;
-    holdTheSixth.delayMs = world.replyDelayMs;
-    holdTheSixth.onArrival = [requests, cancelTaken] {
-        if (++*requests == 6)
-            cancelTaken->wait (300000);
-    };
-    world.instrument.setBehaviour (patternRequest, holdTheSixth);
-
-    driver.press (keyOf (midiReceiveLibrary));
-    driver.waitUntil ("the transfer is half-way: the instrument has the sixth pattern request", [requests] {
-        return requests->load() >= 6 && progressDialog() != nullptr && progressDialog()->getCancelButton().isShowing();
-    });
+    const auto cancelTaken = receiveUntilHalfWay (driver, world);
 
     driver.log ("SIGTERM");
     ::kill (::getpid(), SIGTERM);
@@ -717,9 +723,8 @@ void signalCancelsAReceive (JourneyDriver& driver, JourneyWorld& world)
     cancelTaken->signal();
 
     driver.waitUntil ("the progress dialog is gone and the question about the change comes", [] { return theQuestionShows(); });
-    driver.check ("every pattern and sample is as it was", [contents] { return libraryContents() == contents; });
-    driver.check ("Undo and Redo are as they were", [history] { return undoHistory() == history; });
-    driver.check ("the title is as it was", [titleBefore] { return title() == titleBefore && patternShows (0, "Kept Name"); });
+    checkTheLibraryIsAsItWas (driver, before);
+    driver.check ("the renamed pattern shows its new name", [] { return patternShows (0, "Kept Name"); });
     driver.screenshot ("question");
     driver.click ("No", [] { return JourneyDriver::centreOf (buttonLabelled ("No")); });
     driver.waitUntilTheProgramQuits ("the program ends");
@@ -730,6 +735,15 @@ void signalCancelsAReceive (JourneyDriver& driver, JourneyWorld& world)
 void notConnectedUntilASignal (JourneyDriver& driver, JourneyWorld&)
 {
     driver.waitUntil ("the receive says that the instrument is not connected", [] { return notConnectedShows(); });
+    driver.log (readyForTheSignal);
+    driver.waitUntilTheProgramQuits ("the program ends", 120.0);
+}
+
+// Not a test of its own (tests/app/QuitOnSignalTest.cpp sends the signal from outside): with no
+// instrument, tells the test while the start-up's search for it runs, and waits for the end.
+void searchUntilASignal (JourneyDriver& driver, JourneyWorld&)
+{
+    driver.waitUntil ("the instrument search runs", [] { return ! midi::MidiDeviceManager::isScanIdle(); });
     driver.log (readyForTheSignal);
     driver.waitUntilTheProgramQuits ("the program ends", 120.0);
 }
@@ -925,6 +939,7 @@ const std::map<juce::String, Journey>& allJourneys()
         { "signal-closes-an-alert", signalClosesAnAlert },
         { "signal-cancels-a-receive", signalCancelsAReceive },
         { "not-connected-until-signal", notConnectedUntilASignal },
+        { "search-until-signal", searchUntilASignal },
         { "hand-over-waits-for-the-dialog", handOverWaitsForTheDialog },
         { "hand-over-waits-for-the-chooser", handOverWaitsForTheChooser },
     };
