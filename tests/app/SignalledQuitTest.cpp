@@ -1,11 +1,17 @@
 // What a signal that asks the program to end does next, and the hand-overs that wait for dialogs.
 // The whole of both runs in real processes in tests/app/QuitOnSignalTest.cpp and the journeys.
+#include "app/CommandTestSupport.h"
 #include "app/InstanceHandOver.h"
 #include "app/SignalledQuit.h"
+#include "ui/AlertDialog.h"
 
 #include "support/MessagePump.h"
+#include "support/MidiTestSupport.h"
+#include "support/XErrorHandling.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -37,6 +43,65 @@ TEST (SignalledQuit, ClosesEveryDialogWaitsForWhatRunsAndQuitsOnlyThen)
     };
     for (const auto& c : cases)
         EXPECT_EQ (x58064_application::nextSignalledQuitStep (c.view), c.step) << c.what;
+}
+
+// The signalled quit in this test process: the quitter only counts, the clock moves by hand.
+struct SignalledQuitInTheProgram : testsupport::CommandFixture
+{
+    void pumpUntil (const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 600 && ! done(); ++i)
+            testsupport::pumpMessages (10);
+    }
+
+    miditest::TestClock clock;
+    x58064_application::SignalledQuit signalled { clock };
+};
+
+TEST_F (SignalledQuitInTheProgram, WithNothingOpenTheQuitGoesOnAtOnce)
+{
+    signalled.begin();
+    EXPECT_TRUE (signalled.isUnderWay());
+    pumpUntil ([this] { return quitter.quits > 0; });
+    EXPECT_EQ (quitter.quits, 1);
+    EXPECT_FALSE (signalled.isUnderWay());
+}
+
+TEST_F (SignalledQuitInTheProgram, AnOpenAlertIsClosedAndThenTheQuitGoesOn)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+    testsupport::ignoreXErrorsAsTheApplicationDoes();
+
+    // The alert's own window and loop, as the program shows it; the signal comes while it is open
+    // and closes it as its Cancel would.
+    juce::MessageManager::callAsync ([this] { signalled.begin(); });
+    EXPECT_EQ (AlertDialog().showYesNoCancel ("Question", "Save the changes?"), 0);
+
+    EXPECT_EQ (quitter.quits, 0) << "not before the alert's loop has ended";
+    pumpUntil ([this] { return quitter.quits > 0; });
+    EXPECT_EQ (quitter.quits, 1);
+    EXPECT_FALSE (ui::isAnyDialogOpen());
+}
+
+TEST_F (SignalledQuitInTheProgram, WhatDoesNotEndWithinPatienceIsGivenUpAndTheProgramRunsOn)
+{
+    // A dialog that cannot be closed from here (a desktop chooser is a program of its own).
+    ui::ModalDialogState::getInstance()->setModal (true);
+    signalled.begin();
+    testsupport::pumpMessages (200);
+    EXPECT_TRUE (signalled.isUnderWay());
+
+    clock.sleep (x58064_application::SignalledQuit::patienceMs + 1);
+    pumpUntil ([this] { return ! signalled.isUnderWay(); });
+    EXPECT_FALSE (signalled.isUnderWay());
+    EXPECT_EQ (quitter.quits, 0);
+    ui::ModalDialogState::getInstance()->setModal (false);
+
+    // The next signal starts again.
+    signalled.begin();
+    pumpUntil ([this] { return quitter.quits > 0; });
+    EXPECT_EQ (quitter.quits, 1);
 }
 
 struct HandOverQueueTest : ::testing::Test

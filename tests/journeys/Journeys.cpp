@@ -703,6 +703,29 @@ void signalClosesAnAlert (JourneyDriver& driver, JourneyWorld& world)
     });
 }
 
+// With the Save Library chooser open, SIGTERM closes it as its Cancel would (nothing is saved);
+// the received library was never saved, so the question comes, and No ends the program.
+void signalClosesTheChooser (JourneyDriver& driver, JourneyWorld& world)
+{
+    startAndReceive (driver);
+    world.choosers.showTheFrameworkChooserNext();
+    driver.press (keyOf (fileSaveAs));
+    driver.waitUntil ("the Save Library chooser is open", [] {
+        return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()) != nullptr;
+    });
+    driver.screenshot ("chooser");
+
+    driver.log ("SIGTERM");
+    ::kill (::getpid(), SIGTERM);
+    driver.waitUntil ("the chooser is gone and the question about the changes comes", [] {
+        return theQuestionShows() && dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()) == nullptr;
+    });
+    driver.click ("No", [] { return JourneyDriver::centreOf (buttonLabelled ("No")); });
+    driver.waitUntilTheProgramQuits ("the program ends");
+    if (world.scratch.getNumberOfChildFiles (juce::File::findFilesAndDirectories) != 0)
+        throw JourneyFailure ("the program saved the library on the way out");
+}
+
 // SIGTERM half-way through a slow receive cancels it as the dialog's Cancel does: the library,
 // Undo and the title stay as they were; then the question about the unsaved change comes, and No
 // ends the program.
@@ -937,6 +960,7 @@ const std::map<juce::String, Journey>& allJourneys()
         { "signal-asks-first", signalAsksFirst },
         { "menu-quit-after-import", quitFromTheFileMenuAfterAnImport },
         { "signal-closes-an-alert", signalClosesAnAlert },
+        { "signal-closes-the-chooser", signalClosesTheChooser },
         { "signal-cancels-a-receive", signalCancelsAReceive },
         { "not-connected-until-signal", notConnectedUntilASignal },
         { "search-until-signal", searchUntilASignal },
