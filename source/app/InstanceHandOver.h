@@ -48,6 +48,7 @@ private:
     platform::InstanceChannel channel;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
+
 /** The arguments of later starts, handled one after another in the order they arrived, each only
     once `mayHandleNow` agrees (no dialog is open, the program is not on its way out): arguments
     that arrive while a dialog is open, or while an earlier start's file asks its questions, wait

@@ -13,14 +13,16 @@ namespace journeys
 {
 // The file choosers the user answers: each chooser takes the next answer the journey queued (none
 // left: the user cancels). The question boxes are the framework's own windows, which the journey
-// answers with the pointer. Message thread only, except `answerNextChooser`.
+// answers with the pointer. Message thread only, except `answerNextChooser` and
+// `showTheFrameworkChooserNext`.
 class ChooserAnswers final : public x58064_application::FileCommandDialogs
 {
 public:
     void answerNextChooser (const juce::File& file);
     // How many choosers the program has shown so far.
     int getNumChoosersShown();
-    // The next chooser is the framework's own, which stays open until the user closes it.
+    // The next chooser is the one the program shows (the framework's own window where no desktop
+    // chooser is installed, as on the test machines), open until the user closes it.
     void showTheFrameworkChooserNext();
 
     juce::Array<juce::File> choose (x58064_application::FileChooserKind kind, const juce::String& title, const juce::String& filter) override;
