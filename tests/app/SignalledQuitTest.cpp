@@ -3,7 +3,10 @@
 #include "app/CommandTestSupport.h"
 #include "app/InstanceHandOver.h"
 #include "app/SignalledQuit.h"
+#include "ui/AboutComponent.h"
 #include "ui/AlertDialog.h"
+#include "ui/PreferencesEditComponent.h"
+#include "ui/PresetInformationEditComponent.h"
 
 #include "support/MessagePump.h"
 #include "support/MidiTestSupport.h"
@@ -67,21 +70,72 @@ TEST_F (SignalledQuitInTheProgram, WithNothingOpenTheQuitGoesOnAtOnce)
     EXPECT_FALSE (signalled.isUnderWay());
 }
 
-TEST_F (SignalledQuitInTheProgram, AnOpenAlertIsClosedAndThenTheQuitGoesOn)
+struct NoPorts final : ui::MidiPortNameSource
+{
+    juce::StringArray getInputPortNames() override { return {}; }
+    juce::StringArray getOutputPortNames() override { return {}; }
+};
+
+TEST_F (SignalledQuitInTheProgram, EveryDialogThatInformsOrAsksClosesAsItsCancelAndThenTheQuitGoesOn)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display";
     testsupport::ignoreXErrorsAsTheApplicationDoes();
 
-    // The alert's own window and loop, as the program shows it; the signal comes while it is open
-    // and closes it as its Cancel would.
-    juce::MessageManager::callAsync ([this] { signalled.begin(); });
-    EXPECT_EQ (AlertDialog().showYesNoCancel ("Question", "Save the changes?"), 0);
+    // Each dialog in its own window and loop, as the program shows it; true when it ended as by
+    // its Cancel (or its only button).
+    NoPorts ports;
+    const std::vector<std::pair<const char*, std::function<bool()>>> dialogs {
+        { "an alert", [] { return AlertDialog().showYesNoCancel ("Question", "Save the changes?") == 0; } },
+        { "the preferences", [&ports] { return ui::showPreferencesDialog (ports) == std::optional<bool> (false); } },
+        { "the About box", [] { return ui::showAboutDialog(); } },
+        { "the preset information", [] { return ! ui::showPresetInformationDialog().has_value(); } },
+        // The framework's own, under the modal-dialog state as the file commands show them: the
+        // state, held until the loop has ended, keeps the quit back until then.
+        { "the framework's question box", [] {
+             ui::ModalDialogScope scope;
+             return ! juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, "Overwrite?", "The file exists.", "Yes", "No");
+         } },
+        { "the framework's file chooser", [] {
+             ui::ModalDialogScope scope;
+             juce::FileBrowserComponent browser (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles, {}, nullptr, nullptr);
+             juce::FileChooserDialogBox box ("Save Library", {}, browser, false, juce::Colours::darkgrey);
+             return ! box.show();
+         } },
+    };
 
-    EXPECT_EQ (quitter.quits, 0) << "not before the alert's loop has ended";
+    for (const auto& [what, show] : dialogs)
+    {
+        const auto quitsBefore = quitter.quits;
+        // The signal comes while the dialog is open.
+        juce::MessageManager::callAsync ([this] { signalled.begin(); });
+        EXPECT_TRUE (show()) << what;
+
+        EXPECT_EQ (quitter.quits, quitsBefore) << what << ": not before the dialog's loop has ended";
+        pumpUntil ([&] { return quitter.quits > quitsBefore; });
+        EXPECT_EQ (quitter.quits, quitsBefore + 1) << what;
+        EXPECT_FALSE (ui::isAnyDialogOpen()) << what;
+    }
+}
+
+TEST_F (SignalledQuitInTheProgram, AnOpenMenuIsDismissedAndThenTheQuitGoesOn)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+    testsupport::ignoreXErrorsAsTheApplicationDoes();
+
+    int chosen = -1;
+    juce::PopupMenu menu;
+    menu.addItem (1, "Quit");
+    menu.showMenuAsync ({}, [&chosen] (int result) { chosen = result; });
+    pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; });
+    ASSERT_NE (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+    signalled.begin();
     pumpUntil ([this] { return quitter.quits > 0; });
     EXPECT_EQ (quitter.quits, 1);
-    EXPECT_FALSE (ui::isAnyDialogOpen());
+    EXPECT_EQ (chosen, 0) << "dismissed, nothing chosen";
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
 TEST_F (SignalledQuitInTheProgram, WhatDoesNotEndWithinPatienceIsGivenUpAndTheProgramRunsOn)
