@@ -126,6 +126,17 @@ void startAgainWith (JourneyDriver& driver, JourneyWorld& world, const juce::Fil
         throw JourneyFailure ("the second start did not end by itself with exit code 0");
 }
 
+// A pattern file of a pattern with this name.
+juce::File writePatternFile (const juce::File& file, const juce::String& name)
+{
+    x58064_data::ProgramData pattern;
+    pattern.initialize();
+    pattern.setName (name);
+    if (x58064_file::ProgramFileWriter (pattern).write (file) != 0)
+        throw JourneyFailure ("cannot write the pattern file");
+    return file;
+}
+
 // A library file whose first patterns have these names.
 juce::File writeLibraryFile (const juce::File& file, const juce::StringArray& patternNames)
 {
@@ -318,18 +329,26 @@ void checkTheLibraryIsAsItWas (JourneyDriver& driver, const LibraryAsSeen& befor
     driver.check ("the title is as it was", [before] { return title() == before.title; });
 }
 
+// An answer the instrument holds back until it is released, at the latest when the journey ends,
+// whether it came true or not.
+struct HeldAnswer
+{
+    std::shared_ptr<juce::WaitableEvent> event = std::make_shared<juce::WaitableEvent>();
+    ~HeldAnswer() { release(); }
+    void release() const { event->signal(); }
+};
+
 // Receives the library from an instrument that answers slowly (--reply-delay) and holds its
-// answer to the sixth pattern request until the returned event is signalled, once the cancel has
-// been taken: whatever cancels the transfer surely lands half-way however busy the machine is.
-std::shared_ptr<juce::WaitableEvent> receiveUntilHalfWay (JourneyDriver& driver, JourneyWorld& world)
+// answer to the sixth pattern request until the cancel has been taken and the answer released:
+// whatever cancels the transfer surely lands half-way however busy the machine is.
+void receiveUntilHalfWay (JourneyDriver& driver, JourneyWorld& world, const HeldAnswer& cancelTaken)
 {
     auto requests = std::make_shared<std::atomic<int>> (0);
-    auto cancelTaken = std::make_shared<juce::WaitableEvent>();
     testsupport::EmulatedInstrument::Behaviour holdTheSixth;
     holdTheSixth.delayMs = world.replyDelayMs;
-    holdTheSixth.onArrival = [requests, cancelTaken] {
+    holdTheSixth.onArrival = [requests, released = cancelTaken.event] {
         if (++*requests == 6)
-            cancelTaken->wait (300000);
+            released->wait (300000);
     };
     world.instrument.setBehaviour (patternRequest, holdTheSixth);
 
@@ -337,7 +356,6 @@ std::shared_ptr<juce::WaitableEvent> receiveUntilHalfWay (JourneyDriver& driver,
     driver.waitUntil ("the transfer is half-way: the instrument has the sixth pattern request", [requests] {
         return requests->load() >= 6 && progressDialog() != nullptr && progressDialog()->getCancelButton().isShowing();
     });
-    return cancelTaken;
 }
 
 // ---- The journeys
@@ -515,12 +533,7 @@ void secondStartHandsOverAPatternFile (JourneyDriver& driver, JourneyWorld& worl
     driver.click ("pattern 3", [] { return rowOf (patternListBox(), 2); });
     driver.waitUntil ("pattern 3 is selected", [] { return ui::SelectedProgramStatus::getInstance()->getSelectedProgramNumber (0) == 2; });
 
-    x58064_data::ProgramData pattern;
-    pattern.initialize();
-    pattern.setName ("Handed Over");
-    const auto file = world.scratch.getChildFile ("Handed Over.qarnetpatt");
-    if (x58064_file::ProgramFileWriter (pattern).write (file) != 0)
-        throw JourneyFailure ("cannot write the pattern file");
+    const auto file = writePatternFile (world.scratch.getChildFile ("Handed Over.qarnetpatt"), "Handed Over");
 
     startAgainWith (driver, world, file);
     driver.waitUntil ("the running program shows the handed-over pattern", [] { return patternShows (2, "Handed Over"); });
@@ -610,11 +623,12 @@ void receiveLibraryCancelledHalfWay (JourneyDriver& driver, JourneyWorld& world)
     renamePattern (driver, 0, "Kept Name");
     const auto before = driver.onMessageThread<LibraryAsSeen> ([] { return lookAtTheLibrary(); });
 
-    const auto cancelTaken = receiveUntilHalfWay (driver, world);
+    const HeldAnswer cancelTaken;
+    receiveUntilHalfWay (driver, world, cancelTaken);
     driver.screenshot ("half-way");
 
     driver.click ("Cancel", [] { return JourneyDriver::centreOf (&progressDialog()->getCancelButton()); });
-    cancelTaken->signal();
+    cancelTaken.release();
     driver.waitUntil ("the progress dialog says the transfer was cancelled", [] {
         auto* dialog = progressDialog();
         return dialog != nullptr && dialog->getStatusLabel().getText() == "Canceled." && dialog->getOkButton().isShowing();
@@ -735,7 +749,8 @@ void signalCancelsAReceive (JourneyDriver& driver, JourneyWorld& world)
     renamePattern (driver, 0, "Kept Name");
     const auto before = driver.onMessageThread<LibraryAsSeen> ([] { return lookAtTheLibrary(); });
 
-    const auto cancelTaken = receiveUntilHalfWay (driver, world);
+    const HeldAnswer cancelTaken;
+    receiveUntilHalfWay (driver, world, cancelTaken);
 
     driver.log ("SIGTERM");
     ::kill (::getpid(), SIGTERM);
@@ -743,7 +758,7 @@ void signalCancelsAReceive (JourneyDriver& driver, JourneyWorld& world)
         auto* dialog = progressDialog();
         return dialog != nullptr && ! dialog->getCancelButton().isEnabled();
     });
-    cancelTaken->signal();
+    cancelTaken.release();
 
     driver.waitUntil ("the progress dialog is gone and the question about the change comes", [] { return theQuestionShows(); });
     checkTheLibraryIsAsItWas (driver, before);
@@ -780,12 +795,7 @@ void handOverWaitsForTheDialog (JourneyDriver& driver, JourneyWorld& world)
     const auto contents = driver.onMessageThread<juce::StringArray> ([] { return libraryContents(); });
 
     const auto libraryFile = writeLibraryFile (world.scratch.getChildFile ("Handed Over.qarnetlib"), { "Library First", "Library Second" });
-    x58064_data::ProgramData pattern;
-    pattern.initialize();
-    pattern.setName ("Handed Pattern");
-    const auto patternFile = world.scratch.getChildFile ("Handed Pattern.qarnetpatt");
-    if (x58064_file::ProgramFileWriter (pattern).write (patternFile) != 0)
-        throw JourneyFailure ("cannot write the pattern file");
+    const auto patternFile = writePatternFile (world.scratch.getChildFile ("Handed Pattern.qarnetpatt"), "Handed Pattern");
 
     startAgainWith (driver, world, libraryFile);
     startAgainWith (driver, world, patternFile);
