@@ -69,4 +69,41 @@ InstanceHandOver::Start InstanceHandOver::handOverOrListen (const juce::StringAr
               << "." << std::endl;
     return Start::handOverFailed;
 }
+
+HandOverQueue::HandOverQueue (Handle handleArguments, MayHandleNow mayHandle)
+    : handle (std::move (handleArguments)), mayHandleNow (std::move (mayHandle))
+{
+}
+
+HandOverQueue::~HandOverQueue()
+{
+    stopTimer();
+}
+
+void HandOverQueue::add (const juce::StringArray& arguments)
+{
+    waiting.push_back (arguments);
+    handleWhatMay();
+}
+
+void HandOverQueue::handleWhatMay()
+{
+    // Not again from inside a handling: its questions run loops of their own, in which this is
+    // called too.
+    if (handling)
+        return;
+
+    while (! waiting.empty() && mayHandleNow())
+    {
+        const auto arguments = waiting.front();
+        waiting.pop_front();
+        const juce::ScopedValueSetter<bool> busy (handling, true);
+        handle (arguments);
+    }
+
+    if (waiting.empty())
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer (lookIntervalMs);
+}
 } // namespace x58064_application

@@ -2,6 +2,9 @@
 
 #include "platform/InstanceChannel.h"
 
+#include <juce_events/juce_events.h>
+
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -44,5 +47,36 @@ public:
 private:
     platform::InstanceChannel channel;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+};
+
+/** The arguments of later starts, handled one after another in the order they arrived, each only
+    once `mayHandleNow` agrees (no dialog is open, the program is not on its way out): arguments
+    that arrive while a dialog is open, or while an earlier start's file asks its questions, wait
+    until the last dialog has closed, and none is dropped. Message thread only. */
+class HandOverQueue final : private juce::Timer
+{
+public:
+    using Handle = std::function<void (const juce::StringArray&)>;
+    using MayHandleNow = std::function<bool()>;
+
+    HandOverQueue (Handle handle, MayHandleNow mayHandleNow);
+    ~HandOverQueue() override;
+
+    /** Handled at once when nothing waits and nothing is in the way, else later. */
+    void add (const juce::StringArray& arguments);
+
+    size_t getNumWaiting() const noexcept { return waiting.size(); }
+
+    /** How often the queue looks again while something waits. */
+    static constexpr int lookIntervalMs = 50;
+
+private:
+    void timerCallback() override { handleWhatMay(); }
+    void handleWhatMay();
+
+    const Handle handle;
+    const MayHandleNow mayHandleNow;
+    std::deque<juce::StringArray> waiting;
+    bool handling = false; // one start's arguments are being handled: their dialogs may be open or not yet
 };
 } // namespace x58064_application

@@ -1,5 +1,7 @@
 #include "app/LibrarianApplication.h"
 
+#include "ui/ModalDialogState.h"
+
 LibrarianApplication::LibrarianApplication (x58064_application::StartupEnvironment startupEnvironment)
     : environment (std::move (startupEnvironment)), startupProcess (environment.midi)
 {
@@ -7,10 +9,11 @@ LibrarianApplication::LibrarianApplication (x58064_application::StartupEnvironme
 
 void LibrarianApplication::initialise (const juce::String&)
 {
-    // A request to end from outside goes the way of the window's close button.
+    // A request to end from outside closes what is open and then goes the way of the window's
+    // close button.
     quitSignals = std::make_unique<platform::QuitSignals> ([this] (int) {
         if (! juce::MessageManager::getInstance()->hasStopMessageBeenSent())
-            systemRequestedQuit();
+            signalledQuit.begin();
     });
 
     // The arguments as the system gives them: the framework's one-text form cannot keep a double
@@ -21,9 +24,16 @@ void LibrarianApplication::initialise (const juce::String&)
                    ? std::make_unique<x58064_application::InstanceHandOver>()
                    : std::make_unique<x58064_application::InstanceHandOver> (environment.instanceFolder);
 
+    // A later start's file waits while a dialog is open, and while the program is on its way out.
+    handOverQueue = std::make_unique<x58064_application::HandOverQueue> (
+        [this] (const juce::StringArray& otherArguments) { x58064_application::processCommandLine (otherArguments, startupProcess); },
+        [this] {
+            return ! ui::isAnyDialogOpen() && ! signalledQuit.isUnderWay() && ! juce::MessageManager::getInstance()->hasStopMessageBeenSent();
+        });
+
     using Start = x58064_application::InstanceHandOver::Start;
     const auto start = handOver->handOverOrListen (arguments, [this] (const juce::StringArray& otherArguments) {
-        x58064_application::processCommandLine (otherArguments, startupProcess);
+        handOverQueue->add (otherArguments);
     });
     if (start != Start::runsHere)
     {
@@ -38,6 +48,7 @@ void LibrarianApplication::initialise (const juce::String&)
 void LibrarianApplication::shutdown()
 {
     handOver.reset();
+    handOverQueue.reset();
     x58064_application::shutDownApplication();
 }
 

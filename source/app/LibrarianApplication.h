@@ -2,6 +2,7 @@
 
 #include "app/ApplicationStartup.h"
 #include "app/InstanceHandOver.h"
+#include "app/SignalledQuit.h"
 #include "platform/QuitSignals.h"
 #include "ui/DefaultLookAndFeel.h"
 
@@ -10,8 +11,9 @@
 #include <memory>
 
 // The application: starts everything in order (see x58064_application::startApplication), keeps
-// one instance per user, asks before it quits (also when a signal asks it to end: SIGTERM, SIGHUP,
-// SIGINT) and shuts down cleanly. The program makes it with
+// one instance per user (a later start's file opens once no dialog is open), asks before it quits,
+// ends when a signal asks it to (SIGTERM, SIGHUP, SIGINT: the open dialogs close first, then the
+// question about unsaved changes) and shuts down cleanly. The program makes it with
 // the factory presets it carries; a build against an emulated instrument makes it with its own
 // MIDI environment. Message thread only.
 class LibrarianApplication : public juce::JUCEApplication
@@ -35,6 +37,8 @@ private:
     const x58064_application::StartupEnvironment environment;
     x58064_application::ApplicationStartupProcess startupProcess;
     x58064_ui::DefaultLookAndFeel lookAndFeel;
+    std::unique_ptr<x58064_application::HandOverQueue> handOverQueue;
     std::unique_ptr<x58064_application::InstanceHandOver> handOver;
+    x58064_application::SignalledQuit signalledQuit;
     std::unique_ptr<platform::QuitSignals> quitSignals; // until the application object goes
 };

@@ -16,10 +16,11 @@ public:
 };
 
 // The checks before every way out of the application (Quit, uninstall all presets and quit, the
-// window's close request), in this order: refused while a modal dialog is open or a transfer runs
-// (the window manager delivers close requests even then), and the open dialog comes to the front
-// with the alert sound; refused while an instrument search runs, with an alert that says so;
-// refused unless the user lets unsaved changes go (the discard question, which may save); then the
-// search is checked once more. Message thread only.
+// window's close request, and a signal once SignalledQuit has closed every dialog), in this order:
+// refused while a modal dialog is open or a transfer runs (the window manager delivers close
+// requests even then), and the open dialog comes to the front with the alert sound; refused while
+// an instrument search runs, with an alert that says so; refused unless the user lets unsaved
+// changes go (the discard question, which may save); then the search is checked once more.
+// Message thread only.
 bool mayQuit();
 } // namespace x58064_application

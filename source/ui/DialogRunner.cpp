@@ -2,6 +2,19 @@
 
 namespace ui
 {
+namespace
+{
+CancelOnRequest* findCancelOnRequest (juce::Component& component)
+{
+    if (auto* own = dynamic_cast<CancelOnRequest*> (&component))
+        return own;
+    for (auto* child : component.getChildren())
+        if (auto* found = findCancelOnRequest (*child))
+            return found;
+    return nullptr;
+}
+} // namespace
+
 DialogRunner& DialogRunner::getCurrent()
 {
     static DialogWindowRunner windowRunner;
@@ -41,5 +54,21 @@ void closeEnclosingDialog (juce::Component& content, int exitCode)
             return;
         }
     }
+}
+
+bool closeDialogInFront()
+{
+    if (juce::PopupMenu::dismissAllActiveMenus())
+        return true;
+
+    auto* front = juce::Component::getCurrentlyModalComponent();
+    if (front == nullptr)
+        return false;
+
+    if (auto* content = findCancelOnRequest (*front))
+        content->cancelOnRequest();
+    else
+        front->exitModalState (0);
+    return true;
 }
 } // namespace ui

@@ -41,6 +41,22 @@ public:
     virtual void dialogEnded (int exitCode) = 0;
 };
 
+// A dialog's content that knows how its Cancel ends it, for a request from outside to end the
+// program (see closeDialogInFront). Asked again on every later look until its dialog has gone.
+class CancelOnRequest
+{
+public:
+    virtual ~CancelOnRequest() = default;
+    virtual void cancelOnRequest() = 0;
+};
+
+// Asks what is in front to close as its Cancel, or its only button, would close it: an open menu,
+// else the topmost modal component (a dialog window, the framework's file chooser or message box)
+// through the CancelOnRequest of its content, or as by its close button and Escape (exit code 0).
+// False when nothing modal is open. The dialog's loop ends on a later message, and only then has
+// the code that ran the dialog gone on.
+bool closeDialogInFront();
+
 // Ends the dialog that shows `content`: the nearest enclosing dialog window leaves its modal state
 // with the exit code (or the nearest DialogExitReceiver takes it). Nothing when there is none.
 void closeEnclosingDialog (juce::Component& content, int exitCode);

@@ -250,9 +250,22 @@ void MidiCommunicationDialog::buttonClicked (juce::Button* button)
     }
     else if (button == &cancelButton)
     {
-        cancelButton.setEnabled (false);
-        thread->signalThreadShouldExit();
+        cancelTransfer();
     }
+}
+
+void MidiCommunicationDialog::cancelOnRequest()
+{
+    if (okButton.isVisible() && okButton.isEnabled())
+        closeDialog();
+    else if (cancelButton.isVisible() && cancelButton.isEnabled())
+        cancelTransfer();
+}
+
+void MidiCommunicationDialog::cancelTransfer()
+{
+    cancelButton.setEnabled (false);
+    thread->signalThreadShouldExit();
 }
 
 void MidiCommunicationDialog::showOkButton()

@@ -32,11 +32,14 @@ public:
 // The modal progress dialog of a transfer: once shown it takes the device manager's transfer
 // lock, opens the ports and runs the process on a communication thread; it shows the progress and
 // the process's two lines of text, offers Cancel when the process allows it, closes by itself on
-// success and otherwise shows the result until OK.
+// success and otherwise shows the result until OK. Asked from outside to close (a request to end
+// the program), it cancels a running transfer as its Cancel does and closes as its OK once the
+// result shows; a transfer without Cancel runs to its end first.
 //
 // Threads: message thread only; the process's and the thread's notices arrive there. The
 // destructor asks a running process to stop and waits for its end, however long it takes.
 class MidiCommunicationDialog final : public juce::Component,
+                                      public ui::CancelOnRequest,
                                       private juce::Button::Listener,
                                       private MidiCommunicationProcessObserver,
                                       private MidiCommunicationThreadListener,
@@ -56,6 +59,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void visibilityChanged() override;
+
+    void cancelOnRequest() override;
 
     // Whether the process succeeded; false until its run has ended.
     bool hasSucceeded() const noexcept { return succeeded; }
@@ -78,6 +83,7 @@ private:
     void handleAsyncUpdate() override; // the ports would not open
 
     void showOkButton();
+    void cancelTransfer();
 
     // The detail box's height for its text: one line and a margin, or the lines the text wraps to.
     int detailBoxHeight();

@@ -34,6 +34,10 @@ private:
     bool modal = false;
 };
 
+// Whether anything modal is open: one of the application's dialogs (also while its loop ends), the
+// framework's own (a message box, the file chooser) or a menu.
+bool isAnyDialogOpen();
+
 // Held on the stack by a dialog launcher while its dialog runs. When the flag was clear it sets
 // it and clears it again at the end; when another dialog had set it, the scope changes nothing and
 // the launcher must show nothing (shouldDecline). Each dialog has exactly one launcher that holds

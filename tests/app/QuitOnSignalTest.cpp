@@ -1,11 +1,15 @@
 // A signal that asks the program to end, sent to the whole program (the emulated-instrument build
 // of it, a process of its own under an X server of its own): it ends as after the window's close
-// button, with exit code 0, its preferences written and its single-instance socket gone.
+// button, with exit code 0, its preferences written and its single-instance socket gone; also
+// while a dialog is open, which the signal closes first.
+#include "journeys/Journeys.h"
 #include "platform/InstanceChannel.h"
 #include "support/PrivateXServer.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,14 +22,17 @@ namespace
 {
 const juce::File emulatedProgram { LIBRARIAN_BINARY_DIR "/tests/librarian_emulated" };
 
-// The program, started with `home` as its folder on `display`; its output goes to `log`.
+// The program, started with `home` as its folder on `display` and these further arguments; its
+// output goes to `log`.
 class RunningProgram
 {
 public:
-    RunningProgram (const juce::File& home, const juce::String& display, const juce::File& log)
+    RunningProgram (const juce::File& home, const juce::String& display, const juce::File& log, const juce::StringArray& more = {})
     {
         std::vector<std::string> arguments { emulatedProgram.getFullPathName().toStdString(), "--home",
                                              home.getFullPathName().toStdString() };
+        for (const auto& argument : more)
+            arguments.push_back (argument.toStdString());
         std::vector<std::string> environment { "DISPLAY=" + display.toStdString(), "LANGUAGE=en", "LC_ALL=C.UTF-8" };
         for (auto** variable = environ; *variable != nullptr; ++variable)
             if (! juce::String (*variable).startsWith ("DISPLAY=") && ! juce::String (*variable).startsWith ("LANGUAGE=")
@@ -103,18 +110,45 @@ private:
 
 struct ProgramEndsOnSignal : ::testing::TestWithParam<int>
 {
+    void SetUp() override
+    {
+        if (! xServer.isRunning())
+            GTEST_SKIP() << "needs Xvfb";
+        ASSERT_TRUE (emulatedProgram.existsAsFile());
+    }
+
+    // The program with no instrument, made to wait for the signal by a journey, which logs when
+    // the moment has come. Ends with exit code 0 once the signal has ended it, its preferences
+    // written.
+    void endsOnTheSignalOnceReady (const juce::String& journey)
+    {
+        const auto log = home / "program.log";
+        RunningProgram program (home.get(), xServer.getName(), log,
+                                { "--no-instrument", "--journey", journey, "--screenshots", (home / "shots").getFullPathName() });
+        ASSERT_TRUE (program.isStarted());
+
+        for (int i = 0; i < 12000 && ! log.loadFileAsString().contains (journeys::readyForTheSignal); ++i)
+            juce::Thread::sleep (10);
+        ASSERT_TRUE (log.loadFileAsString().contains (journeys::readyForTheSignal)) << log.loadFileAsString();
+        // What the program writes on its way out, and only then.
+        preferences.deleteFile();
+
+        const auto sent = juce::Time::getMillisecondCounterHiRes();
+        program.send (GetParam());
+        ASSERT_TRUE (program.waitForEnd()) << log.loadFileAsString();
+        std::cout << "ended " << juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - sent) << " ms after the signal\n";
+        EXPECT_TRUE (program.endedWithCodeZero()) << program.howItEnded() << "\n" << log.loadFileAsString();
+        EXPECT_TRUE (preferences.loadFileAsString().contains ("MainWindowPositionX"));
+    }
+
+    testsupport::PrivateXServer xServer;
+    testsupport::ScratchFolder home;
+    const juce::File preferences = home.get().getChildFile ("config/ZANT/ZANT pindo sample Sound Librarian/PreferencesData.xml");
 };
 
 TEST_P (ProgramEndsOnSignal, AsAfterTheCloseButton)
 {
-    testsupport::PrivateXServer xServer;
-    if (! xServer.isRunning())
-        GTEST_SKIP() << "needs Xvfb";
-    ASSERT_TRUE (emulatedProgram.existsAsFile());
-
     // No search and no receive at the start: no dialog is open when the signal comes.
-    testsupport::ScratchFolder home;
-    const auto preferences = (home / "config").getChildFile ("ZANT/ZANT pindo sample Sound Librarian/PreferencesData.xml");
     ASSERT_TRUE (preferences.create().wasOk());
     ASSERT_TRUE (preferences.replaceWithText ("<PreferencesData><MidiPortAutoScan Value=\"0\"/><AutoReceive Value=\"0\"/>"
                                               "<ShowPresetWindow Value=\"0\"/></PreferencesData>"));
@@ -134,6 +168,20 @@ TEST_P (ProgramEndsOnSignal, AsAfterTheCloseButton)
     EXPECT_FALSE (socket.exists());
     // The main window stored its place on the way out.
     EXPECT_TRUE (preferences.loadFileAsString().contains ("MainWindowPositionX"));
+}
+
+// With no instrument the start-up's receive says so and waits for OK: the signal closes that
+// dialog as its OK would and the program ends all the same (it used to be refused and lost).
+TEST_P (ProgramEndsOnSignal, WithTheNotConnectedDialogOpen)
+{
+    endsOnTheSignalOnceReady ("not-connected-until-signal");
+}
+
+// A search for the instrument is waited for, not a reason to refuse (the search may have ended
+// by the time the signal comes on a busy machine: then the receive's dialog is open).
+TEST_P (ProgramEndsOnSignal, WhileTheInstrumentSearchRuns)
+{
+    endsOnTheSignalOnceReady ("search-until-signal");
 }
 
 INSTANTIATE_TEST_SUITE_P (EverySignalThatAsksToEnd, ProgramEndsOnSignal, ::testing::Values (SIGTERM, SIGHUP, SIGINT),

@@ -3,7 +3,8 @@
 // program runs end to end on a machine without MIDI hardware. Never installed.
 //
 //   librarian_emulated [--home FOLDER] [--journey NAME --screenshots FOLDER]
-//                      [--reply-delay MILLISECONDS] [--free-blocks BLOCKS] [program arguments]
+//                      [--reply-delay MILLISECONDS] [--free-blocks BLOCKS] [--no-instrument]
+//                      [program arguments]
 //
 // --home keeps the configuration and the single-instance channel in FOLDER (a second start with
 // the same FOLDER hands its command line to the first); without it a temporary folder is made and
@@ -11,7 +12,8 @@
 // Journeys.cpp) and makes the exit code 0 when it came true, 1 when not. --reply-delay makes the
 // instrument answer every message that late (a transfer then runs long enough to be cancelled by
 // hand); --free-blocks fills the instrument's sample memory with samples until only that many
-// blocks are free (0: exactly full).
+// blocks are free (0: exactly full); --no-instrument leaves the bus without one that answers (the
+// start-up's receive then says that the instrument is not connected).
 #include "app/LibrarianApplication.h"
 #include "app/QuitRule.h"
 #include "file/FactoryPresetArchive.h"
@@ -85,6 +87,7 @@ struct Options
     juce::File screenshots;
     std::uint32_t replyDelayMs = 0;
     std::optional<std::uint32_t> freeBlocks;
+    bool noInstrument = false;
     std::vector<const char*> programArguments; // argv[0] and what the program itself takes
 };
 
@@ -153,6 +156,11 @@ bool readOptions (int argc, char** argv, Options& options)
         const auto takesValue = std::strcmp (argv[i], "--home") == 0 || std::strcmp (argv[i], "--journey") == 0
                                 || std::strcmp (argv[i], "--screenshots") == 0 || std::strcmp (argv[i], "--reply-delay") == 0
                                 || std::strcmp (argv[i], "--free-blocks") == 0;
+        if (std::strcmp (argv[i], "--no-instrument") == 0)
+        {
+            options.noInstrument = true;
+            continue;
+        }
         if (! takesValue)
         {
             options.programArguments.push_back (argv[i]);
@@ -218,7 +226,7 @@ int main (int argc, char** argv)
     if (! readOptions (argc, argv, emulated.options))
     {
         std::cerr << "usage: librarian_emulated [--home FOLDER] [--journey NAME --screenshots FOLDER]"
-                     " [--reply-delay MILLISECONDS] [--free-blocks BLOCKS] [file]\n";
+                     " [--reply-delay MILLISECONDS] [--free-blocks BLOCKS] [--no-instrument] [file]\n";
         return 2;
     }
 
@@ -235,6 +243,8 @@ int main (int argc, char** argv)
         return 2;
     }
     journeys::delayEveryReply (emulated.instrument, emulated.options.replyDelayMs);
+    if (emulated.options.noInstrument)
+        journeys::silenceEveryReply (emulated.instrument);
     emulated.world.reset (new journeys::JourneyWorld { emulated.instrument, emulated.choosers, home, scratch,
                                                        juce::File::getSpecialLocation (juce::File::currentExecutableFile),
                                                        emulated.options.replyDelayMs });

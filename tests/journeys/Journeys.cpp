@@ -4,6 +4,7 @@
 #include "journeys/ProcessUsage.h"
 
 #include "app/ApplicationMenuCommandId.h"
+#include "app/ApplicationMenuManager.h"
 #include "app/CommandTable.h"
 #include "app/MainWindow.h"
 #include "application/ApplicationUndoManager.h"
@@ -11,6 +12,7 @@
 #include "data/DataCenter.h"
 #include "data/ProgramData.h"
 #include "file/ContainerFiles.h"
+#include "midi/MidiDeviceManager.h"
 #include "ui/MidiCommunicationDialog.h"
 #include "ui/ModalDialogState.h"
 #include "ui/lists/ListCellLabel.h"
@@ -21,6 +23,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include <signal.h>
 #include <unistd.h>
@@ -110,6 +113,41 @@ bool isDialogOpen()
 }
 
 // ---- Steps that several journeys take
+
+// A second start of the program with a file, as from a file manager: it hands the file over to
+// the running program and ends by itself with exit code 0.
+void startAgainWith (JourneyDriver& driver, JourneyWorld& world, const juce::File& file)
+{
+    juce::ChildProcess secondStart;
+    if (! secondStart.start (juce::StringArray { world.program.getFullPathName(), "--home", world.home.getFullPathName(), file.getFullPathName() }))
+        throw JourneyFailure ("cannot start the program a second time");
+    driver.log ("second start with " + file.getFileName() + ": " + secondStart.readAllProcessOutput().trim());
+    if (! secondStart.waitForProcessToFinish (60000) || secondStart.getExitCode() != 0)
+        throw JourneyFailure ("the second start did not end by itself with exit code 0");
+}
+
+// A pattern file of a pattern with this name.
+juce::File writePatternFile (const juce::File& file, const juce::String& name)
+{
+    x58064_data::ProgramData pattern;
+    pattern.initialize();
+    pattern.setName (name);
+    if (x58064_file::ProgramFileWriter (pattern).write (file) != 0)
+        throw JourneyFailure ("cannot write the pattern file");
+    return file;
+}
+
+// A library file whose first patterns have these names.
+juce::File writeLibraryFile (const juce::File& file, const juce::StringArray& patternNames)
+{
+    x58064_data::LibraryData content;
+    content.initialize();
+    for (int i = 0; i < patternNames.size(); ++i)
+        content.getProgramData (i).setName (patternNames[i]);
+    if (x58064_file::LibraryFileWriter (content).write (file) != 0)
+        throw JourneyFailure ("cannot write the library file");
+    return file;
+}
 
 // The first start: the library comes from the instrument by itself, and the list shows it.
 void startAndReceive (JourneyDriver& driver)
@@ -257,6 +295,68 @@ midi::MidiCommunicationDialog* progressDialog()
 
 // The function code of the instrument's pattern request.
 constexpr int patternRequest = 0x1D;
+
+// The start-up's receive with no instrument: its dialog says so and waits for OK.
+bool notConnectedShows()
+{
+    auto* dialog = progressDialog();
+    return dialog != nullptr && dialog->getStatusLabel().getText() == "Pindo Sample is not connected." && dialog->getOkButton().isShowing();
+}
+
+// The question about unsaved changes, with nothing else open.
+bool theQuestionShows()
+{
+    return isDialogOpen() && progressDialog() == nullptr && buttonLabelled ("Yes") != nullptr && buttonLabelled ("No") != nullptr
+           && buttonLabelled ("Cancel") != nullptr;
+}
+
+// What the user could tell apart: every item of the library, Undo and Redo, the title.
+struct LibraryAsSeen
+{
+    juce::StringArray contents, history;
+    juce::String title;
+};
+
+LibraryAsSeen lookAtTheLibrary()
+{
+    return { libraryContents(), undoHistory(), title() };
+}
+
+void checkTheLibraryIsAsItWas (JourneyDriver& driver, const LibraryAsSeen& before)
+{
+    driver.check ("every pattern and sample is as it was", [before] { return libraryContents() == before.contents; });
+    driver.check ("Undo and Redo are as they were", [before] { return undoHistory() == before.history; });
+    driver.check ("the title is as it was", [before] { return title() == before.title; });
+}
+
+// An answer the instrument holds back until it is released, at the latest when the journey ends,
+// whether it came true or not.
+struct HeldAnswer
+{
+    std::shared_ptr<juce::WaitableEvent> event = std::make_shared<juce::WaitableEvent>();
+    ~HeldAnswer() { release(); }
+    void release() const { event->signal(); }
+};
+
+// Receives the library from an instrument that answers slowly (--reply-delay) and holds its
+// answer to the sixth pattern request until the cancel has been taken and the answer released:
+// whatever cancels the transfer surely lands half-way however busy the machine is.
+void receiveUntilHalfWay (JourneyDriver& driver, JourneyWorld& world, const HeldAnswer& cancelTaken)
+{
+    auto requests = std::make_shared<std::atomic<int>> (0);
+    testsupport::EmulatedInstrument::Behaviour holdTheSixth;
+    holdTheSixth.delayMs = world.replyDelayMs;
+    holdTheSixth.onArrival = [requests, released = cancelTaken.event] {
+        if (++*requests == 6)
+            released->wait (300000);
+    };
+    world.instrument.setBehaviour (patternRequest, holdTheSixth);
+
+    driver.press (keyOf (midiReceiveLibrary));
+    driver.waitUntil ("the transfer is half-way: the instrument has the sixth pattern request", [requests] {
+        return requests->load() >= 6 && progressDialog() != nullptr && progressDialog()->getCancelButton().isShowing();
+    });
+}
 
 // ---- The journeys
 
@@ -433,20 +533,9 @@ void secondStartHandsOverAPatternFile (JourneyDriver& driver, JourneyWorld& worl
     driver.click ("pattern 3", [] { return rowOf (patternListBox(), 2); });
     driver.waitUntil ("pattern 3 is selected", [] { return ui::SelectedProgramStatus::getInstance()->getSelectedProgramNumber (0) == 2; });
 
-    x58064_data::ProgramData pattern;
-    pattern.initialize();
-    pattern.setName ("Handed Over");
-    const auto file = world.scratch.getChildFile ("Handed Over.qarnetpatt");
-    if (x58064_file::ProgramFileWriter (pattern).write (file) != 0)
-        throw JourneyFailure ("cannot write the pattern file");
+    const auto file = writePatternFile (world.scratch.getChildFile ("Handed Over.qarnetpatt"), "Handed Over");
 
-    juce::ChildProcess secondStart;
-    if (! secondStart.start (juce::StringArray { world.program.getFullPathName(), "--home", world.home.getFullPathName(), file.getFullPathName() }))
-        throw JourneyFailure ("cannot start the program a second time");
-    driver.log ("second start: " + secondStart.readAllProcessOutput().trim());
-    if (! secondStart.waitForProcessToFinish (60000) || secondStart.getExitCode() != 0)
-        throw JourneyFailure ("the second start did not end by itself with exit code 0");
-
+    startAgainWith (driver, world, file);
     driver.waitUntil ("the running program shows the handed-over pattern", [] { return patternShows (2, "Handed Over"); });
     driver.check ("the other patterns are untouched", [] { return patternShows (1, instrumentPatterns[1]) && patternShows (3, instrumentPatterns[3]); });
     driver.screenshot ("handed-over");
@@ -532,31 +621,14 @@ void receiveLibraryCancelledHalfWay (JourneyDriver& driver, JourneyWorld& world)
 {
     startAndReceive (driver);
     renamePattern (driver, 0, "Kept Name");
-    const auto contents = driver.onMessageThread<juce::StringArray> ([] { return libraryContents(); });
-    const auto history = driver.onMessageThread<juce::StringArray> ([] { return undoHistory(); });
-    const auto titleBefore = driver.onMessageThread<juce::String> ([] { return title(); });
+    const auto before = driver.onMessageThread<LibraryAsSeen> ([] { return lookAtTheLibrary(); });
 
-    // The instrument answers slowly (--reply-delay) and holds its answer to the sixth pattern
-    // request until the user's Cancel has been taken, so that the Cancel surely lands half-way
-    // through the transfer however busy the machine is.
-    auto requests = std::make_shared<std::atomic<int>>(0);
-    auto cancelTaken = std::make_shared<juce::WaitableEvent>();
-    testsupport::EmulatedInstrument::Behaviour holdTheSixth;
-    holdTheSixth.delayMs = world.replyDelayMs;
-    holdTheSixth.onArrival = [requests, cancelTaken] {
-        if (++*requests == 6)
-            cancelTaken->wait (300000);
-    };
-    world.instrument.setBehaviour (patternRequest, holdTheSixth);
-
-    driver.press (keyOf (midiReceiveLibrary));
-    driver.waitUntil ("the transfer is half-way: the instrument has the sixth pattern request", [requests] {
-        return requests->load() >= 6 && progressDialog() != nullptr && progressDialog()->getCancelButton().isShowing();
-    });
+    const HeldAnswer cancelTaken;
+    receiveUntilHalfWay (driver, world, cancelTaken);
     driver.screenshot ("half-way");
 
     driver.click ("Cancel", [] { return JourneyDriver::centreOf (&progressDialog()->getCancelButton()); });
-    cancelTaken->signal();
+    cancelTaken.release();
     driver.waitUntil ("the progress dialog says the transfer was cancelled", [] {
         auto* dialog = progressDialog();
         return dialog != nullptr && dialog->getStatusLabel().getText() == "Canceled." && dialog->getOkButton().isShowing();
@@ -565,9 +637,8 @@ void receiveLibraryCancelledHalfWay (JourneyDriver& driver, JourneyWorld& world)
 
     driver.click ("OK", [] { return JourneyDriver::centreOf (&progressDialog()->getOkButton()); });
     driver.waitUntil ("the progress dialog is gone", [] { return ! isDialogOpen(); });
-    driver.check ("every pattern and sample is as it was", [contents] { return libraryContents() == contents; });
-    driver.check ("Undo and Redo are as they were", [history] { return undoHistory() == history; });
-    driver.check ("the title is as it was", [titleBefore] { return title() == titleBefore && patternShows (0, "Kept Name"); });
+    checkTheLibraryIsAsItWas (driver, before);
+    driver.check ("the renamed pattern shows its new name", [] { return patternShows (0, "Kept Name"); });
     driver.screenshot ("as-it-was");
 }
 
@@ -613,6 +684,162 @@ void signalAsksFirst (JourneyDriver& driver, JourneyWorld& world)
     driver.waitUntilTheProgramQuits ("the program ends");
     if (world.choosers.getNumChoosersShown() != 0 || world.scratch.getNumberOfChildFiles (juce::File::findFilesAndDirectories) != 0)
         throw JourneyFailure ("the program saved the library on the way out");
+}
+
+// With an alert open over unsaved changes, a logout's SIGTERM closes the alert as its OK would, and
+// the question about the changes comes; its Cancel keeps the program with the change.
+void signalClosesAnAlert (JourneyDriver& driver, JourneyWorld& world)
+{
+    startAndReceive (driver);
+    renamePattern (driver, 0, "Unsaved Work");
+
+    const auto damaged = world.scratch.getChildFile ("Damaged.qarnetpatt");
+    if (! damaged.replaceWithText ("not a pattern"))
+        throw JourneyFailure ("cannot write the damaged file");
+    world.choosers.answerNextChooser (damaged);
+    // Load Pattern has no key: the command comes through the message queue, as from the menu.
+    driver.run ([] { x58064_menu::ApplicationMenuManager::getInstance()->getCommandManager().invokeDirectly (fileLoadProgram, true); });
+    driver.waitUntil ("the alert says the file cannot be read", [] {
+        return isDialogOpen() && buttonLabelled ("OK") != nullptr && buttonLabelled ("No") == nullptr;
+    });
+    driver.screenshot ("alert");
+
+    driver.log ("SIGTERM");
+    ::kill (::getpid(), SIGTERM);
+    driver.waitUntil ("the alert is gone and the question about the changes comes", [] {
+        return theQuestionShows() && buttonLabelled ("OK") == nullptr;
+    });
+    driver.screenshot ("question");
+    driver.click ("Cancel", [] { return JourneyDriver::centreOf (buttonLabelled ("Cancel")); });
+    driver.waitUntil ("the program runs on with the change", [] {
+        return ! isDialogOpen() && ! ui::ModalDialogState::getInstance()->isModal() && mainWindow() != nullptr
+               && mainWindow()->isShowing() && patternShows (0, "Unsaved Work");
+    });
+}
+
+// With the Save Library chooser open, SIGTERM closes it as its Cancel would (nothing is saved);
+// the received library was never saved, so the question comes, and No ends the program.
+void signalClosesTheChooser (JourneyDriver& driver, JourneyWorld& world)
+{
+    startAndReceive (driver);
+    world.choosers.showTheFrameworkChooserNext();
+    driver.press (keyOf (fileSaveAs));
+    driver.waitUntil ("the Save Library chooser is open", [] {
+        return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()) != nullptr;
+    });
+    driver.screenshot ("chooser");
+
+    driver.log ("SIGTERM");
+    ::kill (::getpid(), SIGTERM);
+    driver.waitUntil ("the chooser is gone and the question about the changes comes", [] {
+        return theQuestionShows() && dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()) == nullptr;
+    });
+    driver.click ("No", [] { return JourneyDriver::centreOf (buttonLabelled ("No")); });
+    driver.waitUntilTheProgramQuits ("the program ends");
+    if (world.scratch.getNumberOfChildFiles (juce::File::findFilesAndDirectories) != 0)
+        throw JourneyFailure ("the program saved the library on the way out");
+}
+
+// SIGTERM half-way through a slow receive cancels it as the dialog's Cancel does: the library,
+// Undo and the title stay as they were; then the question about the unsaved change comes, and No
+// ends the program.
+void signalCancelsAReceive (JourneyDriver& driver, JourneyWorld& world)
+{
+    startAndReceive (driver);
+    renamePattern (driver, 0, "Kept Name");
+    const auto before = driver.onMessageThread<LibraryAsSeen> ([] { return lookAtTheLibrary(); });
+
+    const HeldAnswer cancelTaken;
+    receiveUntilHalfWay (driver, world, cancelTaken);
+
+    driver.log ("SIGTERM");
+    ::kill (::getpid(), SIGTERM);
+    driver.waitUntil ("the transfer is cancelled as by its Cancel button", [] {
+        auto* dialog = progressDialog();
+        return dialog != nullptr && ! dialog->getCancelButton().isEnabled();
+    });
+    cancelTaken.release();
+
+    driver.waitUntil ("the progress dialog is gone and the question about the change comes", [] { return theQuestionShows(); });
+    checkTheLibraryIsAsItWas (driver, before);
+    driver.check ("the renamed pattern shows its new name", [] { return patternShows (0, "Kept Name"); });
+    driver.screenshot ("question");
+    driver.click ("No", [] { return JourneyDriver::centreOf (buttonLabelled ("No")); });
+    driver.waitUntilTheProgramQuits ("the program ends");
+}
+
+// Not a test of its own (tests/app/QuitOnSignalTest.cpp sends the signal from outside): with no
+// instrument, waits until the start-up's receive says so, tells the test, and waits for the end.
+void notConnectedUntilASignal (JourneyDriver& driver, JourneyWorld&)
+{
+    driver.waitUntil ("the receive says that the instrument is not connected", [] { return notConnectedShows(); });
+    driver.log (readyForTheSignal);
+    driver.waitUntilTheProgramQuits ("the program ends", 120.0);
+}
+
+// Not a test of its own (tests/app/QuitOnSignalTest.cpp sends the signal from outside): with no
+// instrument, tells the test while the start-up's search for it runs, and waits for the end.
+void searchUntilASignal (JourneyDriver& driver, JourneyWorld&)
+{
+    driver.waitUntil ("the instrument search runs", [] { return ! midi::MidiDeviceManager::isScanIdle(); });
+    driver.log (readyForTheSignal);
+    driver.waitUntilTheProgramQuits ("the program ends", 120.0);
+}
+
+// With no instrument, files handed over while the start-up's "not connected" dialog is open wait
+// for its OK and then open in the order they came: the library first, then the pattern, which goes
+// into the library's selected pattern.
+void handOverWaitsForTheDialog (JourneyDriver& driver, JourneyWorld& world)
+{
+    driver.waitUntil ("the receive says that the instrument is not connected", [] { return notConnectedShows(); });
+    const auto contents = driver.onMessageThread<juce::StringArray> ([] { return libraryContents(); });
+
+    const auto libraryFile = writeLibraryFile (world.scratch.getChildFile ("Handed Over.qarnetlib"), { "Library First", "Library Second" });
+    const auto patternFile = writePatternFile (world.scratch.getChildFile ("Handed Pattern.qarnetpatt"), "Handed Pattern");
+
+    startAgainWith (driver, world, libraryFile);
+    startAgainWith (driver, world, patternFile);
+    driver.check ("nothing opened behind the dialog", [contents] { return notConnectedShows() && libraryContents() == contents; });
+    driver.screenshot ("handed-over-behind-the-dialog");
+
+    driver.click ("OK", [] { return JourneyDriver::centreOf (&progressDialog()->getOkButton()); });
+    driver.waitUntil ("the library opened, and then the pattern into its selected pattern", [] {
+        const auto selected = ui::SelectedProgramStatus::getInstance()->getSelectedProgramNumber (0);
+        return ! isDialogOpen() && title().contains ("Handed Over") && selected >= 0 && patternShows (selected, "Handed Pattern")
+               && (patternShows (0, "Library First") || patternShows (1, "Library Second"));
+    });
+    driver.screenshot ("opened");
+}
+
+// A library handed over while the Save Library chooser is open waits until the chooser has closed;
+// then the question about the unsaved change comes first, and after No the library opens.
+void handOverWaitsForTheChooser (JourneyDriver& driver, JourneyWorld& world)
+{
+    startAndReceive (driver);
+    renamePattern (driver, 0, "Unsaved Work");
+    const auto libraryFile = writeLibraryFile (world.scratch.getChildFile ("Handed Over.qarnetlib"), { "Library First" });
+
+    world.choosers.showTheFrameworkChooserNext();
+    driver.press (keyOf (fileSaveAs));
+    driver.waitUntil ("the Save Library chooser is open", [] {
+        return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()) != nullptr;
+    });
+
+    startAgainWith (driver, world, libraryFile);
+    driver.check ("the library stays behind the open chooser", [] {
+        return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()) != nullptr
+               && patternShows (0, "Unsaved Work") && ! title().contains ("Handed Over");
+    });
+    driver.screenshot ("chooser-open");
+
+    driver.click ("the chooser's Cancel", [] { return JourneyDriver::centreOf (buttonLabelled ("Cancel")); });
+    driver.waitUntil ("the question about the change comes", [] { return theQuestionShows(); });
+    driver.check ("the library is still the changed one", [] { return patternShows (0, "Unsaved Work"); });
+    driver.click ("No", [] { return JourneyDriver::centreOf (buttonLabelled ("No")); });
+    driver.waitUntil ("the handed-over library is open", [] {
+        return ! isDialogOpen() && patternShows (0, "Library First") && title().contains ("Handed Over");
+    });
+    driver.screenshot ("opened");
 }
 
 // Not a test of its own (scripts/measure-idle runs it): the program left alone with a full library
@@ -697,10 +924,21 @@ int ChooserAnswers::getNumChoosersShown()
     return numChoosersShown;
 }
 
-juce::Array<juce::File> ChooserAnswers::choose (x58064_application::FileChooserKind, const juce::String&, const juce::String&)
+void ChooserAnswers::showTheFrameworkChooserNext()
 {
     std::lock_guard<std::mutex> guard (lock);
+    frameworkChooserNext = true;
+}
+
+juce::Array<juce::File> ChooserAnswers::choose (x58064_application::FileChooserKind kind, const juce::String& title, const juce::String& filter)
+{
+    std::unique_lock<std::mutex> guard (lock);
     ++numChoosersShown;
+    if (std::exchange (frameworkChooserNext, false))
+    {
+        guard.unlock();
+        return framework.choose (kind, title, filter);
+    }
     if (answers.empty())
         return {};
     const auto answer = answers.front();
@@ -731,6 +969,13 @@ const std::map<juce::String, Journey>& allJourneys()
         { "idle", idleWithAFullLibrary },
         { "signal-asks-first", signalAsksFirst },
         { "menu-quit-after-import", quitFromTheFileMenuAfterAnImport },
+        { "signal-closes-an-alert", signalClosesAnAlert },
+        { "signal-closes-the-chooser", signalClosesTheChooser },
+        { "signal-cancels-a-receive", signalCancelsAReceive },
+        { "not-connected-until-signal", notConnectedUntilASignal },
+        { "search-until-signal", searchUntilASignal },
+        { "hand-over-waits-for-the-dialog", handOverWaitsForTheDialog },
+        { "hand-over-waits-for-the-chooser", handOverWaitsForTheChooser },
     };
     return journeys;
 }
@@ -766,6 +1011,15 @@ bool fillInstrument (testsupport::EmulatedInstrument& instrument, std::optional<
         toFill -= blocks;
     }
     return toFill == 0;
+}
+
+void silenceEveryReply (testsupport::EmulatedInstrument& instrument)
+{
+    testsupport::EmulatedInstrument::Behaviour silent;
+    silent.silent = true;
+    for (int code = 0; code <= 0x7F; ++code)
+        instrument.setBehaviour (code, silent);
+    instrument.setBehaviour (testsupport::EmulatedInstrument::deviceInquiry, silent);
 }
 
 void delayEveryReply (testsupport::EmulatedInstrument& instrument, std::uint32_t delayMs)

@@ -13,13 +13,17 @@ namespace journeys
 {
 // The file choosers the user answers: each chooser takes the next answer the journey queued (none
 // left: the user cancels). The question boxes are the framework's own windows, which the journey
-// answers with the pointer. Message thread only, except `answerNextChooser`.
+// answers with the pointer. Message thread only, except `answerNextChooser` and
+// `showTheFrameworkChooserNext`.
 class ChooserAnswers final : public x58064_application::FileCommandDialogs
 {
 public:
     void answerNextChooser (const juce::File& file);
     // How many choosers the program has shown so far.
     int getNumChoosersShown();
+    // The next chooser is the one the program shows (the framework's own window where no desktop
+    // chooser is installed, as on the test machines), open until the user closes it.
+    void showTheFrameworkChooserNext();
 
     juce::Array<juce::File> choose (x58064_application::FileChooserKind kind, const juce::String& title, const juce::String& filter) override;
     bool ask (const juce::String& title, const juce::String& message, const juce::String& firstButton,
@@ -29,6 +33,7 @@ private:
     std::mutex lock; // answers
     std::deque<juce::File> answers;
     int numChoosersShown = 0;
+    bool frameworkChooserNext = false;
     x58064_application::FrameworkFileCommandDialogs framework;
 };
 
@@ -55,4 +60,10 @@ bool fillInstrument (testsupport::EmulatedInstrument& instrument, std::optional<
 
 // Makes the instrument wait `delayMs` on its clock before each reply it sends.
 void delayEveryReply (testsupport::EmulatedInstrument& instrument, std::uint32_t delayMs);
+
+// Makes the instrument answer nothing at all, as when none is plugged in.
+void silenceEveryReply (testsupport::EmulatedInstrument& instrument);
+
+// What the journey that waits for a signal from outside logs once the program is ready for it.
+inline constexpr const char* readyForTheSignal = "ready for the signal";
 } // namespace journeys
