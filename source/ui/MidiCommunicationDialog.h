@@ -5,6 +5,7 @@
 #include "midi/MidiCommunicationThread.h"
 #include "midi/MidiDeviceManager.h"
 #include "ui/DefaultLookAndFeel.h"
+#include "ui/DialogKeys.h"
 #include "ui/DialogRunner.h"
 #include "ui/ProgressBarComponent.h"
 
@@ -32,7 +33,8 @@ public:
 // The modal progress dialog of a transfer: once shown it takes the device manager's transfer
 // lock, opens the ports and runs the process on a communication thread; it shows the progress and
 // the process's two lines of text, offers Cancel when the process allows it, closes by itself on
-// success and otherwise shows the result until OK.
+// success and otherwise shows the result until OK. Escape takes Cancel while the process runs and
+// OK once it has ended; Return (or Space) takes OK.
 //
 // Threads: message thread only; the process's and the thread's notices arrive there. The
 // destructor asks a running process to stop and waits for its end, however long it takes.
@@ -99,6 +101,7 @@ private:
     juce::TextButton cancelButton { "CancelButton" };
     juce::Label statusLabel { "StatusMessage" };
     juce::TextEditor detailBox { "DetailMessage" };
+    ui::DialogKeys keys { *this, ui::DialogKeys::clickFirstOf ({ &okButton }), ui::DialogKeys::clickFirstOf ({ &cancelButton, &okButton }) };
 
     JUCE_DECLARE_NON_COPYABLE (MidiCommunicationDialog)
 };
