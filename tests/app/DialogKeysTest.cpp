@@ -215,6 +215,18 @@ const KeyCase keyCases[] = {
     { "AlertYesNoCancelReturn", [] { return just ("Return"); }, [] { return juce::String (AlertDialog().showYesNoCancel ("Save", "Save?")); }, "1" },
     { "AlertYesNoCancelEscape", [] { return just ("Escape"); }, [] { return juce::String (AlertDialog().showYesNoCancel ("Save", "Save?")); }, "0" },
     { "WriteWarningReturn", [] { return just ("Return"); }, [] { return yesOrNo (ui::showWriteWarning()); }, "true" },
+    { "WriteWarningReturnAfterTheToggleWasClicked",
+      [] {
+          // The clicked toggle keeps no keyboard: Return still means OK, which stores the tick.
+          const auto toggle = [] (WriteWarningComponent& dialog) -> juce::Component& { return dialog.getDontAskAgainToggle(); };
+          return std::vector<KeyStep> { clickOn<WriteWarningComponent> (toggle), key ("Return") };
+      },
+      [] {
+          const auto confirmed = ui::showWriteWarning();
+          const auto warnNextTime = x58064_preferences::PreferencesData::getInstance()->getBoolValue (x58064_preferences::keys::WarnBeforeWriting, true);
+          return yesOrNo (confirmed) + ", warn next time " + yesOrNo (warnNextTime);
+      },
+      "true, warn next time false" },
     { "WriteWarningEscape", [] { return just ("Escape"); }, [] { return yesOrNo (ui::showWriteWarning()); }, "false" },
     { "DownsamplingWarningReturn", [] { return just ("Return"); }, [] { return yesOrNo (ui::showDownsamplingWarning()); }, "true" },
     { "DownsamplingWarningEscape", [] { return just ("Escape"); }, [] { return yesOrNo (ui::showDownsamplingWarning()); }, "false" },
