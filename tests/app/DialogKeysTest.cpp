@@ -70,8 +70,8 @@ KeyStep clickOn (std::function<juce::Component& (Content&)> control)
 std::atomic<bool> userGaveUp { false };
 
 // Plays the steps one after another. A dialog still open a minute after the latest key has not
-// answered it: the user gives up and ends the dialog with `gaveUpCode`, so that the test fails
-// instead of waiting for good.
+// answered it: the user moves the pointer, and a minute later gives up and ends the dialog with
+// `gaveUpCode`, so that the test fails, saying which, instead of waiting for good.
 class KeyboardUser final : private juce::Timer
 {
 public:
@@ -81,6 +81,7 @@ public:
     {
         userGaveUp = false;
         startTimer (20);
+        giveUp.startTimer (60000);
     }
 
     bool gaveUp() const noexcept { return giveUp.gaveUp; }
@@ -93,11 +94,27 @@ private:
             return;
 
         auto* modal = juce::Component::getCurrentlyModalComponent();
-        if (modal == nullptr || ! modal->isShowing() || modal->getPeer() == nullptr || ! modal->getPeer()->isFocused())
+        if (modal == nullptr || ! modal->isShowing() || modal->getPeer() == nullptr)
             return;
+        // The framework's own record of the focus, which follows the server's focus events: asking
+        // the server here would take the keys' events off the connection before the framework's
+        // event loop sees them, and they would wait there until the next event came.
+        if (! modal->hasKeyboardFocus (true))
+        {
+            // A desktop's window manager gives a new window the keyboard; this display has none to
+            // do it when the framework's own request did not take.
+            const auto window = (juce::pointer_sized_int) modal->getPeer()->getNativeHandle();
+            keyboard.start (juce::StringArray { "xdotool", "windowfocus", juce::String (window) }, 0);
+            return;
+        }
         if (next == steps.size() || ! steps[next].when (*modal))
             return;
 
+        if (spied != modal)
+        {
+            modal->addKeyListener (&spy);
+            spied = modal;
+        }
         juce::StringArray command { "xdotool" };
         command.addArray (steps[next++].xdotool (*modal));
         if (! keyboard.start (command, 0))
@@ -105,23 +122,62 @@ private:
         giveUp.startTimer (60000);
     }
 
+    // First moves the pointer (one more event from the server, which wakes an event loop that has
+    // left the keys' events unread), then, when that did not help either, ends the dialog.
     struct GiveUp final : juce::Timer
     {
         void timerCallback() override
         {
             stopTimer();
+            if (juce::Component::getCurrentlyModalComponent() == nullptr)
+                return;
+            gaveUp = true;
+            if (! nudged)
+            {
+                nudged = true;
+                nudge.start (juce::StringArray { "xdotool", "mousemove_relative", "1", "1" }, 0);
+                startTimer (60000);
+                return;
+            }
             if (auto* modal = juce::Component::getCurrentlyModalComponent())
             {
-                gaveUp = true;
                 userGaveUp = true;
                 modal->exitModalState (gaveUpCode);
+                answeredAfterNudge = false;
             }
         }
-        bool gaveUp = false;
+        bool gaveUp = false, nudged = false, answeredAfterNudge = true;
+        juce::ChildProcess nudge;
     };
 
+    // What reached the window, for the report of a dialog that did not answer.
+    struct Spy final : juce::KeyListener
+    {
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+        {
+            seen << key.getTextDescription() << " ";
+            return false;
+        }
+        bool keyStateChanged (bool down, juce::Component*) override
+        {
+            seen << (down ? "down " : "up ");
+            return false;
+        }
+        juce::String seen;
+    };
+
+public:
+    juce::String whatHappened() const
+    {
+        return juce::String ((int) next) + " of " + juce::String ((int) steps.size()) + " steps sent; the window saw: " + spy.seen
+               + (giveUp.answeredAfterNudge ? "; it answered once the pointer moved" : "; it did not answer when the pointer moved either");
+    }
+
+private:
     std::vector<KeyStep> steps;
     size_t next = 0;
+    Spy spy;
+    juce::WeakReference<juce::Component> spied;
     juce::ChildProcess keyboard;
     GiveUp giveUp;
 };
@@ -280,7 +336,7 @@ TEST_P (KeysInDialogs, EndTheDialogAsTheirButtonWould)
 {
     KeyboardUser user (GetParam().keys());
     const auto outcome = GetParam().show();
-    EXPECT_FALSE (user.gaveUp()) << "the dialog did not answer the keys";
+    EXPECT_FALSE (user.gaveUp()) << "the dialog did not answer the keys: " << user.whatHappened();
     EXPECT_EQ (user.problem, "");
     if (! user.gaveUp())
     {
