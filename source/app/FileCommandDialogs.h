@@ -2,7 +2,7 @@
 
 #include "data/TestReplaceable.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace x58064_application
 {
@@ -50,5 +50,31 @@ public:
 
 private:
     juce::File lastFolder; // none yet: the working folder
+};
+
+/** The framework's own file chooser for one question, as FrameworkFileCommandDialogs shows it where
+    the desktop has no chooser: the keyboard in the name box as it opens (in the file list when
+    the name box is read-only), Escape there cancels and a path typed there with the file's name
+    is taken at the first Return; the box's label and the buttons in the dark text of the light
+    window. */
+class OwnFileChooser
+{
+public:
+    OwnFileChooser (FileChooserKind kind, const juce::String& title, const juce::String& filter, const juce::File& startFolder);
+
+    /** Shows it modally; the chosen files or folder, none when the user cancelled. */
+    juce::Array<juce::File> run();
+
+    /** The window and its browser, for pictures of the chooser. */
+    juce::FileChooserDialogBox& getWindow() noexcept { return window; }
+    juce::FileBrowserComponent& getBrowser() noexcept { return browser; }
+
+private:
+    const int flags;
+    juce::WildcardFileFilter fileFilter;
+    juce::FileBrowserComponent browser;
+    juce::FileChooserDialogBox window;
+
+    JUCE_DECLARE_NON_COPYABLE (OwnFileChooser)
 };
 } // namespace x58064_application

@@ -118,9 +118,35 @@ juce::String japaneseJuceTranslation()
         { "No", "いいえ" },
     };
 
+    // The words of the framework's own file chooser (where the desktop has no chooser of its own)
+    // as its browser and window look them up, with the question before replacing a file and the
+    // box that names a new folder; the folders it offers on Linux are "/", the home folder and
+    // the desktop.
+    const std::pair<const char*, const char*> chooserWords[] = {
+        { "file:", "名前:" },
+        { "Save", "保存" },
+        { "Open", "開く" },
+        { "Choose", "選択" },
+        { "New Folder", "新規フォルダ" },
+        { "Go up to parent directory", "ひとつ上のフォルダへ" },
+        { "Home folder", "ホームフォルダ" },
+        { "Desktop", "デスクトップ" },
+        { "File already exists", "ファイルがすでにあります" },
+        { "There's already a file called: FLNM", "同じ名前のファイルがすでにあります: FLNM" },
+        { "Are you sure you want to overwrite it?", "上書きしますか?" },
+        { "Overwrite", "上書き" },
+        { "Please enter the name for the folder", "フォルダの名前を入力してください" },
+        { "Create Folder", "フォルダを作成" },
+        { "Couldn't create the folder!", "フォルダを作成できませんでした。" },
+    };
+
     juce::String text ("language: Japanese\ncountries: ja\n\n");
-    for (const auto& [word, japanese] : words)
-        text << "\"" << word << "\" = \"" << juce::String::fromUTF8 (japanese) << "\"\n";
+    const auto add = [&text] (const auto& table) {
+        for (const auto& [word, japanese] : table)
+            text << "\"" << word << "\" = \"" << juce::String::fromUTF8 (japanese) << "\"\n";
+    };
+    add (words);
+    add (chooserWords);
     return text;
 }
 

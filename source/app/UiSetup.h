@@ -30,7 +30,8 @@ void chooseUiFont();
 // Enters every key of the font table in the user-interface typeface.
 void setUpFontTable();
 
-// The framework's button and menu words in Japanese, in the framework's translation format.
+// The framework's button and menu words in Japanese, in the framework's translation format, and the
+// words of its own file chooser.
 juce::String japaneseJuceTranslation();
 
 // Installs japaneseJuceTranslation() as the framework's translation when the language is

@@ -54,7 +54,13 @@ void AboutComponent::paint (juce::Graphics& g)
 
 void AboutComponent::mouseDown (const juce::MouseEvent&)
 {
+    close();
+}
+
+bool AboutComponent::close()
+{
     ui::closeEnclosingDialog (*this, 0);
+    return true;
 }
 
 namespace ui

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ui/DialogKeys.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The content of the About dialog: the About picture with the version in its lower right corner
-// and a notice in its lower left corner. A click on the picture closes the dialog.
+// and a notice in its lower left corner. A click on the picture closes the dialog, and so do Return
+// and Escape: the picture is its only button.
 class AboutComponent final : public juce::Component
 {
 public:
@@ -25,6 +28,9 @@ private:
     juce::Label versionLabel { "new label" };
     juce::Label noticeLabel { "new label" };
     juce::Image picture;
+    ui::DialogKeys keys { *this, [this] { return close(); }, [this] { return close(); } };
+
+    bool close();
 
     JUCE_DECLARE_NON_COPYABLE (AboutComponent)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/DefaultLookAndFeel.h"
+#include "ui/DialogKeys.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,6 +18,7 @@ enum AlertDialogKind : std::int32_t
 
 // The content of the application's message box: the message in a read-only editor over a row of
 // buttons. The box grows with the message so that the buttons stay 25 pixels below its last line.
+// Return takes the first button (OK or Yes), Escape Cancel (or the only OK).
 class AlertDialogComponent final : public juce::Component,
                                    private juce::Button::Listener
 {
@@ -41,6 +43,7 @@ private:
     juce::TextEditor messageEditor;
     juce::TextButton firstButton, secondButton, thirdButton;
     juce::TextButton* const buttons[3] { &firstButton, &secondButton, &thirdButton };
+    ui::DialogKeys keys { *this, ui::DialogKeys::clickFirstOf ({ &firstButton }), ui::DialogKeys::clickFirstOf ({ &thirdButton, &firstButton }) };
 
     JUCE_DECLARE_NON_COPYABLE (AlertDialogComponent)
 };

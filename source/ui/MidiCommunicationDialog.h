@@ -5,6 +5,7 @@
 #include "midi/MidiCommunicationThread.h"
 #include "midi/MidiDeviceManager.h"
 #include "ui/DefaultLookAndFeel.h"
+#include "ui/DialogKeys.h"
 #include "ui/DialogRunner.h"
 #include "ui/ProgressBarComponent.h"
 
@@ -32,7 +33,8 @@ public:
 // The modal progress dialog of a transfer: once shown it takes the device manager's transfer
 // lock, opens the ports and runs the process on a communication thread; it shows the progress and
 // the process's two lines of text, offers Cancel when the process allows it, closes by itself on
-// success and otherwise shows the result until OK. Asked from outside to close (a request to end
+// success and otherwise shows the result until OK. Escape takes Cancel while the process runs and
+// OK once it has ended; Return (or Space) takes OK. Asked from outside to close (a request to end
 // the program), it cancels a running transfer as its Cancel does and closes as its OK once the
 // result shows; a transfer without Cancel runs to its end first.
 //
@@ -105,6 +107,7 @@ private:
     juce::TextButton cancelButton { "CancelButton" };
     juce::Label statusLabel { "StatusMessage" };
     juce::TextEditor detailBox { "DetailMessage" };
+    ui::DialogKeys keys { *this, ui::DialogKeys::clickFirstOf ({ &okButton }), ui::DialogKeys::clickFirstOf ({ &cancelButton, &okButton }) };
 
     JUCE_DECLARE_NON_COPYABLE (MidiCommunicationDialog)
 };

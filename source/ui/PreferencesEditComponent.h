@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DialogKeys.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -36,7 +38,8 @@ private:
 // The content of the Preferences dialog: the MIDI ports (found by the search or chosen by hand),
 // automatic receiving, the write and downsampling warnings, the stereo conversion of WAV imports
 // and the list size. It loads the preferences when it is built and writes them back only on OK
-// (exit code 1); Cancel (0) puts the list size back as it was and tells the lists.
+// (exit code 1); Cancel (0) puts the list size back as it was and tells the lists. Return takes OK,
+// Escape Cancel.
 class PreferencesEditComponent final : public juce::Component,
                                        private juce::ComboBox::Listener,
                                        private juce::Button::Listener,
@@ -95,6 +98,7 @@ private:
     juce::ComboBox stereoList;
     juce::Label stereoLabel;
     juce::ToggleButton downsamplingWarningToggle;
+    ui::DialogKeys keys { *this, ui::DialogKeys::clickFirstOf ({ &okButton }), ui::DialogKeys::clickFirstOf ({ &cancelButton }) };
 
     JUCE_DECLARE_NON_COPYABLE (PreferencesEditComponent)
 };

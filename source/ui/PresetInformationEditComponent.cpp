@@ -36,6 +36,7 @@ PresetInformationEditComponent::PresetInformationEditComponent()
         addAndMakeVisible (editor);
         editor.setMultiLine (false);
         editor.setReturnKeyStartsNewLine (false);
+        editor.setEscapeAndReturnKeysConsumed (false); // they reach the dialog: OK and Cancel
         editor.setReadOnly (false);
         editor.setScrollbarsShown (true);
         editor.setCaretVisible (true);

@@ -2,6 +2,7 @@
 
 #include "data/PresetData.h"
 #include "ui/DefaultLookAndFeel.h"
+#include "ui/DialogKeys.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,7 +10,8 @@
 
 // The description of a preset before it is saved: data ID, display name, author, date, copyright,
 // version and how many patterns and samples the preset window lists. OK fills the information and
-// ends the dialog with 0, Cancel ends it with 1. The texts are fixed English.
+// ends the dialog with 0, Cancel ends it with 1. The texts are fixed English. Return takes OK, also
+// from a text field, and Escape Cancel.
 class PresetInformationEditComponent final : public juce::Component,
                                              private juce::Slider::Listener,
                                              private juce::Button::Listener
@@ -50,6 +52,7 @@ private:
     juce::Slider versionSlider, programSlider, sampleSlider;
     juce::Label labels[8];
     juce::TextButton okButton { "OK" }, cancelButton { "Cancel" };
+    ui::DialogKeys keys { *this, ui::DialogKeys::clickFirstOf ({ &okButton }), ui::DialogKeys::clickFirstOf ({ &cancelButton }) };
 
     JUCE_DECLARE_NON_COPYABLE (PresetInformationEditComponent)
 };

@@ -2,13 +2,14 @@
 
 #include "file/DownmixChoice.h"
 #include "ui/DefaultLookAndFeel.h"
+#include "ui/DialogKeys.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The two warnings with a "do not ask again" toggle: the write warning before data is sent to the
 // instrument, the downsampling warning before a sample recorded above 31.25 kHz is imported.
 // OK stores the toggle's negation under the warning's preference key and ends with 1; Cancel ends
-// with 0 and stores nothing.
+// with 0 and stores nothing. Return takes OK, Escape Cancel.
 class WarningDialogComponent : public juce::Component,
                                private juce::Button::Listener
 {
@@ -38,6 +39,7 @@ protected:
     juce::Label firstLine, secondLine;
     juce::TextButton okButton, cancelButton;
     juce::ToggleButton dontAskAgainToggle;
+    ui::DialogKeys keys { *this, ui::DialogKeys::clickFirstOf ({ &okButton }), ui::DialogKeys::clickFirstOf ({ &cancelButton }) };
 
 private:
     void buttonClicked (juce::Button*) override;
@@ -61,7 +63,7 @@ public:
 
 // The choice of how a stereo sample becomes mono, with a toggle to remember it. OK ends with the
 // chosen item's id (1 to 3) and stores it in "RememberDownmix" when the toggle is ticked (else
-// 0); Cancel ends with 4 and stores nothing.
+// 0); Cancel ends with 4 and stores nothing. Return takes OK, Escape Cancel.
 class DownmixDialogComponent final : public juce::Component,
                                      private juce::Button::Listener,
                                      private juce::ComboBox::Listener
@@ -88,6 +90,7 @@ private:
     juce::TextButton cancelButton;
     juce::Label firstLine, secondLine;
     juce::ToggleButton rememberToggle;
+    ui::DialogKeys keys { *this, ui::DialogKeys::clickFirstOf ({ &okButton }), ui::DialogKeys::clickFirstOf ({ &cancelButton }) };
 
     JUCE_DECLARE_NON_COPYABLE (DownmixDialogComponent)
 };

@@ -1,6 +1,8 @@
 // The framework's chooser and question box behind the file commands, as real windows under the X
 // server: a timer plays the user inside their modal loops.
 #include "app/FileCommandDialogs.h"
+#include "app/UiSetup.h"
+#include "application/CurrentLanguageModel.h"
 #include "support/PrivateXServer.h"
 #include "support/ScratchFolder.h"
 #include "support/SharedState.h"
@@ -178,6 +180,35 @@ TEST_F (FrameworkFileCommandDialogsTest, AChooserOpensInTheWorkingFolderWhenTheL
     });
     dialogs.choose (FileChooserKind::openOne, "Next", "*.qarnetlib");
     EXPECT_EQ (shownFolder, juce::File::getCurrentWorkingDirectory());
+}
+
+// In a Japanese interface the framework's own chooser shows Japanese words: its label, buttons and
+// folders are looked up by the very texts the framework passes to its translation.
+TEST_F (FrameworkFileCommandDialogsTest, TheOwnChooserSpeaksJapaneseInAJapaneseInterface)
+{
+    x58064_application::CurrentLanguageModel::getInstance()->setLanguage (application::UiLanguage::japanese);
+    x58064_application::installJapaneseJuceStrings();
+    const auto japanese = [] (const char* text) { return juce::String::fromUTF8 (text); };
+
+    for (const auto& [kind, actionWord] : { std::pair { FileChooserKind::save, "保存" }, std::pair { FileChooserKind::openOne, "開く" } })
+    {
+        x58064_application::OwnFileChooser chooser (kind, "Title", "*.qarnetlib", {});
+        juce::StringArray shown;
+        for (auto* child : chooser.getBrowser().getChildren())
+        {
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                shown.add (label->getText());
+            if (auto* folders = dynamic_cast<juce::ComboBox*> (child))
+                for (int i = 0; i < folders->getNumItems(); ++i)
+                    shown.add (folders->getItemText (i));
+        }
+        for (auto* child : chooser.getWindow().getContentComponent()->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                shown.add (button->getButtonText());
+
+        for (const auto* expected : { "名前:", actionWord, "キャンセル", "新規フォルダ", "ホームフォルダ", "デスクトップ" })
+            EXPECT_TRUE (shown.contains (japanese (expected))) << expected << " not in " << shown.joinIntoString (" | ");
+    }
 }
 
 //==============================================================================

@@ -147,7 +147,7 @@ TEST_F (UiSetupTest, TheFrameworkSpeaksJapaneseOnlyInAJapaneseInterface)
 
     const auto text = app::japaneseJuceTranslation();
     EXPECT_TRUE (text.startsWith ("language: Japanese\ncountries: ja\n\n\"Cut\" = \""));
-    EXPECT_TRUE (text.endsWith (juce::String::fromUTF8 ("\"No\" = \"いいえ\"\n")));
+    EXPECT_TRUE (text.contains (juce::String::fromUTF8 ("\"No\" = \"いいえ\"\n\"file:\" = \"名前:\"\n")));
 }
 
 TEST_F (UiSetupTest, OnlyRegularFilesWithTheExactNamesSwitchTheModesOn)

@@ -11,6 +11,7 @@
 // It also measures every text against the room its control gives it and fails when one does not
 // fit (the framework would squeeze or cut it), or when a text draws nothing at all.
 #include "app/ApplicationMenuManager.h"
+#include "app/FileCommandDialogs.h"
 #include "app/MainWindow.h"
 #include "app/UiSetup.h"
 #include "application/CQLXResource.h"
@@ -23,6 +24,7 @@
 #include "platform/midi/VirtualMidiBus.h"
 #include "support/ImageInspection.h"
 #include "support/ScriptedProcess.h"
+#include "support/XErrorHandling.h"
 #include "ui/AboutComponent.h"
 #include "ui/AlertDialog.h"
 #include "ui/DefaultLookAndFeel.h"
@@ -42,6 +44,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -112,6 +115,14 @@ public:
         }
         if (! testsupport::hasInk (image, juce::Colours::transparentBlack))
             fail (dialog, "\"" + text + "\" draws nothing in " + font.getTypefaceName());
+    }
+
+    // Fails when the text's colour stands too little apart from its background to be read: their
+    // brightness (0 to 1) must differ by at least a half.
+    void checkReadable (const juce::String& dialog, const juce::String& text, juce::Colour colour, juce::Colour background)
+    {
+        if (std::abs (colour.getPerceivedBrightness() - background.getPerceivedBrightness()) < 0.5f)
+            fail (dialog, "\"" + text + "\" in " + colour.toDisplayString (true) + " is hard to read on " + background.toDisplayString (true));
     }
 
     // Fails when the text, wrapped at the box's width, needs more lines than the box shows.
@@ -482,6 +493,66 @@ void renderPresetWindow (Renderer& renderer)
     x58064_data::DataCenter::resetInstanceForTesting();
 }
 
+// The framework's own file chooser, as the file commands show it where the desktop has no chooser
+// of its own: saving and opening, in a folder that holds a folder and two files. Its label, buttons
+// and folder list must fit and be readable on the window's background.
+void renderFileChoosers (Renderer& renderer)
+{
+    // The chooser's window goes on the desktop as it is made; the framework's requests for what
+    // a window manager would have made fail, as they do harmlessly in the program.
+    testsupport::ignoreXErrorsAsTheApplicationDoes();
+
+    const auto folder = juce::File::createTempFile ("render-chooser");
+    folder.getChildFile ("Kits").createDirectory();
+    for (const auto* name : { "Live Set.qarnetlib", "Studio.qarnetlib" })
+        folder.getChildFile (name).replaceWithText ("x");
+
+    using x58064_application::FileChooserKind;
+    const struct
+    {
+        const char* name;
+        FileChooserKind kind;
+        const char* titleKey;
+    } choosers[] = { { "file-chooser-save", FileChooserKind::save, "FileSaveLibraryTitle" },
+                     { "file-chooser-open", FileChooserKind::openOne, "FileOpenLibraryTitle" } };
+
+    for (const auto& chooser : choosers)
+    {
+        x58064_application::OwnFileChooser shown (chooser.kind, CQLXResource::GetLocalizableString (chooser.titleKey), "*.qarnetlib", folder);
+        auto& window = shown.getWindow();
+        auto& browser = shown.getBrowser();
+        const auto background = window.getBackgroundColour();
+        window.setSize (600, 500);
+
+        // The folder is read on a thread of the browser's: its three entries show once it is done.
+        auto* list = dynamic_cast<juce::ListBox*> (browser.getDisplayComponent());
+        for (int wait = 0; wait < 600 && list != nullptr && list->getModel()->getNumRows() < 3; ++wait)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        renderer.write (chooser.name, window.createComponentSnapshot (window.getLocalBounds()));
+
+        for (auto* child : browser.getChildren())
+        {
+            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isVisible())
+            {
+                const auto room = (float) (label->getWidth() - label->getBorderSize().getLeftAndRight());
+                renderer.checkText (chooser.name, label->getText(), label->getLookAndFeel().getLabelFont (*label), room);
+                renderer.checkReadable (chooser.name, label->getText(), label->findColour (juce::Label::textColourId), background);
+            }
+        }
+        for (auto* child : window.getContentComponent()->getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->isVisible())
+            {
+                renderer.checkText (chooser.name, button->getButtonText(), button->getLookAndFeel().getTextButtonFont (*button, button->getHeight()),
+                                    (float) button->getWidth());
+                renderer.checkReadable (chooser.name, button->getButtonText(), button->findColour (juce::TextButton::textColourOffId),
+                                        background.overlaidWith (button->findColour (juce::TextButton::buttonColourId)));
+            }
+        }
+    }
+    folder.deleteRecursively();
+}
+
 int renderAll (const juce::File& outputFolder, UiLanguage language)
 {
     x58064_ui::DefaultLookAndFeel lookAndFeel;
@@ -542,6 +613,7 @@ int renderAll (const juce::File& outputFolder, UiLanguage language)
     renderLists (renderer);
     renderMainWindow (renderer);
     renderPresetWindow (renderer);
+    renderFileChoosers (renderer);
 
     x58064_menu::ApplicationMenuManager::resetInstanceForTesting();
     juce::LocalisedStrings::setCurrentMappings (nullptr);
