@@ -1,7 +1,5 @@
 #include "ui/WindowPlacement.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <algorithm>
 
 namespace ui
@@ -20,6 +18,37 @@ juce::Rectangle<int> placeStoredWindow (juce::Point<int> storedPosition, juce::P
     const bool visible = std::any_of (screenAreas.begin(), screenAreas.end(),
                                       [&] (const juce::Rectangle<int>& screen) { return screen.intersects (stored); });
     return visible ? stored : centred (stored.getWidth(), stored.getHeight());
+}
+
+juce::Point<int> framePosition (juce::Rectangle<int> insideBounds, juce::BorderSize<int> frame)
+{
+    return insideBounds.getTopLeft() - juce::Point<int> (frame.getLeft(), frame.getTop());
+}
+
+juce::Rectangle<int> insideBoundsForFrameAt (juce::Rectangle<int> placed, juce::BorderSize<int> knownFrame)
+{
+    return placed.translated (knownFrame.getLeft(), knownFrame.getTop());
+}
+
+namespace
+{
+juce::BorderSize<int> knownFrameOf (const juce::Component& window)
+{
+    if (const auto* peer = window.getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            return *frame;
+    return {};
+}
+} // namespace
+
+juce::Point<int> storedPositionOf (const juce::Component& window, juce::Rectangle<int> insideBounds)
+{
+    return framePosition (insideBounds, knownFrameOf (window));
+}
+
+void placeWindowFrame (juce::Component& window, juce::Rectangle<int> placed)
+{
+    window.setBounds (insideBoundsForFrameAt (placed, knownFrameOf (window)));
 }
 
 std::vector<juce::Rectangle<int>> connectedScreenAreas()
