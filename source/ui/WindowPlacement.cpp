@@ -20,18 +20,9 @@ juce::Rectangle<int> placeStoredWindow (juce::Point<int> storedPosition, juce::P
     return visible ? stored : centred (stored.getWidth(), stored.getHeight());
 }
 
-juce::Point<int> framePosition (juce::Rectangle<int> insideBounds, juce::BorderSize<int> frame)
-{
-    return insideBounds.getTopLeft() - juce::Point<int> (frame.getLeft(), frame.getTop());
-}
-
-juce::Rectangle<int> insideBoundsForFrameAt (juce::Rectangle<int> placed, juce::BorderSize<int> knownFrame)
-{
-    return placed.translated (knownFrame.getLeft(), knownFrame.getTop());
-}
-
 namespace
 {
+// The frame the framework knows of for the window: none before the window manager has framed it.
 juce::BorderSize<int> knownFrameOf (const juce::Component& window)
 {
     if (const auto* peer = window.getPeer())
@@ -43,12 +34,16 @@ juce::BorderSize<int> knownFrameOf (const juce::Component& window)
 
 juce::Point<int> storedPositionOf (const juce::Component& window, juce::Rectangle<int> insideBounds)
 {
-    return framePosition (insideBounds, knownFrameOf (window));
+    const auto frame = knownFrameOf (window);
+    return insideBounds.getTopLeft() - juce::Point<int> (frame.getLeft(), frame.getTop());
 }
 
 void placeWindowFrame (juce::Component& window, juce::Rectangle<int> placed)
 {
-    window.setBounds (insideBoundsForFrameAt (placed, knownFrameOf (window)));
+    // The framework moves a framed window by its frame (it takes the position as the inside's);
+    // an unframed one is moved as it is, and the window manager frames it there.
+    const auto frame = knownFrameOf (window);
+    window.setBounds (placed.translated (frame.getLeft(), frame.getTop()));
 }
 
 std::vector<juce::Rectangle<int>> connectedScreenAreas()

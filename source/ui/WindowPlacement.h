@@ -18,16 +18,12 @@ juce::Rectangle<int> placeStoredWindow (juce::Point<int> storedPosition, juce::P
 // A window's position is stored as the top left of its frame, the border a window manager adds
 // around it (none without a window manager), since that is where a window manager puts a window
 // that opens at a position; the framework gives the bounds of the window's inside. So a window
-// opens where it was, its frame counted once.
-juce::Point<int> framePosition (juce::Rectangle<int> insideBounds, juce::BorderSize<int> frame);
-
-// The inside bounds that put a window's frame at `placed`'s top left, with `placed`'s size, given
-// the frame the framework knows of when it places the window. A window that has not been shown yet
-// has none known, and the window manager then puts the frame itself where the window is placed.
-juce::Rectangle<int> insideBoundsForFrameAt (juce::Rectangle<int> placed, juce::BorderSize<int> knownFrame);
-
-// The same for a top-level window on the desktop, with the frame its window manager reports.
+// opens where it was, its frame counted once. For a top-level window on the desktop, with the
+// frame its window manager reports:
+// - the position to store for the window's inside bounds;
 juce::Point<int> storedPositionOf (const juce::Component& window, juce::Rectangle<int> insideBounds);
+// - places the window's frame at `placed`'s top left, its inside at `placed`'s size. A window not
+//   shown yet has no frame known, and the window manager then puts the frame itself there.
 void placeWindowFrame (juce::Component& window, juce::Rectangle<int> placed);
 
 // The connected screens' user areas and the main screen's, from the desktop.
