@@ -84,10 +84,13 @@ TEST (NoDisplay, TheProgramsSaySoAndEnd)
         const auto ending = run (environment, command);
         ASSERT_TRUE (ending.ended);
         EXPECT_EQ (ending.exitCode, 1);
-        const auto message = ending.standardError.trimEnd();
+        // One line (a debug build of the framework writes its version first, before main).
+        auto lines = juce::StringArray::fromLines (ending.standardError.trimEnd());
+        lines.removeString (juce::SystemStats::getJUCEVersion());
+        ASSERT_EQ (lines.size(), 1) << ending.standardError;
+        const auto message = lines[0];
         EXPECT_TRUE (message.startsWith ("No display could be opened")) << message;
         EXPECT_TRUE (message.contains (c.reason)) << message;
-        EXPECT_FALSE (message.containsAnyOf ("\r\n")) << message; // one line
         if (c.display.isNotEmpty())
         {
             EXPECT_TRUE (message.contains ("\"" + c.display + "\"")) << message;
