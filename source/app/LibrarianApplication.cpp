@@ -1,10 +1,28 @@
 #include "app/LibrarianApplication.h"
 
+#include "platform/Display.h"
 #include "ui/ModalDialogState.h"
+
+#include <iostream>
 
 LibrarianApplication::LibrarianApplication (x58064_application::StartupEnvironment startupEnvironment)
     : environment (std::move (startupEnvironment)), startupProcess (environment.midi)
 {
+}
+
+int LibrarianApplication::run (int argc, const char** argv, juce::JUCEApplicationBase* (*create)())
+{
+    if (! platform::canOpenDisplay())
+    {
+        const auto name = platform::displayName();
+        std::cerr << "No display could be opened: "
+                  << (name.empty() ? std::string ("DISPLAY is not set") : "the display \"" + name + "\" does not answer") << "."
+                  << std::endl;
+        return 1;
+    }
+
+    juce::JUCEApplicationBase::createInstance = create;
+    return juce::JUCEApplicationBase::main (argc, argv);
 }
 
 void LibrarianApplication::initialise (const juce::String&)

@@ -21,6 +21,13 @@ class LibrarianApplication : public juce::JUCEApplication
 public:
     explicit LibrarianApplication (x58064_application::StartupEnvironment environment);
 
+    // Runs the application that `create` makes, as the framework's main function does, when the
+    // display answers. Without one it says so in one line on the standard error and returns 1,
+    // before the framework, any window, thread or MIDI port starts (the framework would go on
+    // without a screen and crash at the first window). Such a start hands nothing over to a
+    // running instance either: it ends the same way whatever else runs.
+    static int run (int argc, const char** argv, juce::JUCEApplicationBase* (*create)());
+
     const juce::String getApplicationName() override { return JUCE_APPLICATION_NAME_STRING; }
     const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
 

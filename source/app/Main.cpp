@@ -9,4 +9,9 @@ public:
     LibrarianProgram() : LibrarianApplication ({ x58064_file::getFactoryPresetArchive(), nullptr, {} }) {}
 };
 
-START_JUCE_APPLICATION (LibrarianProgram)
+int main (int argc, char* argv[])
+{
+    return LibrarianApplication::run (argc, const_cast<const char**> (argv), [] () -> juce::JUCEApplicationBase* {
+        return new LibrarianProgram();
+    });
+}

@@ -22,8 +22,8 @@ MainAppWindow::MainAppWindow (ui::MainWindowShell& shell)
                             juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
 {
     setLookAndFeel (&lookAndFeel);
-    // The system's title bar from the start, so that the stored bounds are those of the window's
-    // inside, as the framework reports them.
+    // The system's title bar from the start, so that the stored size is that of the window's
+    // inside, as the framework reports it.
     setUsingNativeTitleBar (true);
     // The menu bar before the content, so that the window fits both.
     auto* menus = x58064_menu::ApplicationMenuManager::getInstance();
@@ -80,7 +80,7 @@ void MainAppWindow::restoreBounds()
     const auto placement = ui::mainwindow::placeMainWindow (position, height, getWidth(), ui::connectedScreenAreas(), ui::mainScreenArea());
     if (placement.limitsApply)
         setResizeLimits (ui::mainwindow::storedWidth, ui::mainwindow::minimumHeight, ui::mainwindow::storedWidth, ui::mainwindow::maximumHeight);
-    setBounds (placement.bounds);
+    ui::placeWindowFrame (*this, placement.bounds);
     recordBounds();
 }
 
@@ -91,8 +91,9 @@ void MainAppWindow::saveBounds() const
     if (stored == nullptr)
         return;
 
-    stored->setIntValue (keys::MainWindowPositionX, recorded.getX());
-    stored->setIntValue (keys::MainWindowPositionY, recorded.getY());
+    const auto position = ui::storedPositionOf (*this, recorded);
+    stored->setIntValue (keys::MainWindowPositionX, position.x);
+    stored->setIntValue (keys::MainWindowPositionY, position.y);
     stored->setIntValue (keys::MainWindowWidth, recorded.getWidth());
     stored->setIntValue (keys::MainWindowHeight, recorded.getHeight());
 }

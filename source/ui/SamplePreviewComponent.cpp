@@ -22,7 +22,7 @@ std::unique_ptr<juce::AudioFormatReader> openWav (const juce::MemoryBlock& bytes
 }
 } // namespace
 
-SamplePreviewComponent::SamplePreviewComponent()
+SamplePreviewComponent::SamplePreviewComponent (std::unique_ptr<juce::AudioIODeviceType> outputs)
 {
     setName ("SamplePreviewComponent");
     formatManager.registerFormat (new juce::WavAudioFormat(), true);
@@ -41,10 +41,15 @@ SamplePreviewComponent::SamplePreviewComponent()
 
     transport.addChangeListener (this);
     thumbnail.addChangeListener (this);
-    // Opened once to learn whether there is an audio output at all; then closed until a sample
-    // plays, since an open device keeps its audio thread busy writing silence.
+    // Opened once to learn whether there is an audio output at all, and which; then closed until a
+    // sample plays, since an open device keeps its audio thread busy writing silence. The device
+    // manager forgets a device that once failed to open, so the preview keeps its setup.
+    if (outputs != nullptr)
+        deviceManager.addAudioDeviceType (std::move (outputs)); // the only type: the system's are not looked for
     setAudioChannels (0, 2);
-    hasAudioOutput = deviceManager.getCurrentAudioDevice() != nullptr;
+    hasAudioOutput = isAudioDeviceOpen();
+    if (hasAudioOutput)
+        outputSetup = deviceManager.getAudioDeviceSetup();
     deviceManager.closeAudioDevice();
 
     data::SampleDataChangeBroadcaster::getInstance()->addListener (this);
@@ -107,10 +112,36 @@ void SamplePreviewComponent::loadSample (const x58064_data::SampleData& sample)
     transport.setGain (preview::gainOfLevel (sample.information.getLevel()));
     thumbnail.setReader (thumbnailReader.release(), 2);
 
-    caption = preview::caption (sample.information.getName(),
-                                preview::playingSeconds (sample.information.getLength(), ratio, hasAudioOutput));
+    sampleName = sample.information.getName();
+    sampleFrames = sample.information.getLength();
+    updateCaption();
     playButton.setEnabled (true);
+}
+
+void SamplePreviewComponent::updateCaption()
+{
+    caption = preview::caption (sampleName, preview::playingSeconds (sampleFrames, ratio, hasAudioOutput));
     repaint();
+}
+
+bool SamplePreviewComponent::openAudioOutput()
+{
+    // The device that opened before, or the default one when none has opened yet (there was none,
+    // or another program held it).
+    if (outputSetup.outputDeviceName.isNotEmpty())
+        deviceManager.setAudioDeviceSetup (outputSetup, false);
+    else
+        deviceManager.initialiseWithDefaultDevices (0, 2);
+
+    const auto opened = isAudioDeviceOpen();
+    if (opened)
+        outputSetup = deviceManager.getAudioDeviceSetup();
+    if (opened != hasAudioOutput)
+    {
+        hasAudioOutput = opened;
+        updateCaption();
+    }
+    return opened;
 }
 
 bool SamplePreviewComponent::isAudioDeviceOpen() const
@@ -139,10 +170,12 @@ void SamplePreviewComponent::buttonClicked (juce::Button*)
     switch (preview::actionOfClick (playState))
     {
         case preview::ClickAction::start:
+            // Without a device the transport would say it plays for ever: nothing would ever take
+            // its sound to the end.
+            if (! openAudioOutput())
+                break;
             setPlayState (preview::PlayState::starting);
             playButton.setEnabled (false);
-            if (hasAudioOutput)
-                deviceManager.restartLastAudioDevice();
             transport.start();
             break;
         case preview::ClickAction::restart:

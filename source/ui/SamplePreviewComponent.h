@@ -20,7 +20,9 @@ namespace ui
 // speed and level. It follows the current sample and reloads whenever the selection or any sample
 // changes. Without an audio output device it shows the waveform, a playing time of 0.00s and
 // plays nothing. While nothing plays, nothing runs for it: the audio device is closed (it is opened
-// when a sample starts) and the play position's timer stands still.
+// when a sample starts) and the play position's timer stands still. A device that cannot be opened
+// when Play is pressed (another program holds it) counts as none: the preview stays stopped and
+// shows 0.00s until a later Play opens it.
 //
 // Threads: the audio callbacks run on the audio device's thread and touch only the transport,
 // which locks itself; everything else runs on the message thread.
@@ -32,7 +34,8 @@ class SamplePreviewComponent final : public juce::AudioAppComponent,
                                      private SelectedSampleStatusObserver
 {
 public:
-    SamplePreviewComponent();
+    // Plays on the system's audio outputs, or on those of `outputs` when one is given (tests).
+    explicit SamplePreviewComponent (std::unique_ptr<juce::AudioIODeviceType> outputs = nullptr);
     ~SamplePreviewComponent() override;
 
     // Shows and prepares the sample for playing; an empty sample shows nothing to play.
@@ -72,6 +75,11 @@ private:
     // Stops playing and forgets the loaded sample.
     void unload();
 
+    // Opens the output device; false when there is none or it cannot be opened now. The caption
+    // follows what it found.
+    bool openAudioOutput();
+    void updateCaption();
+
     juce::AudioFormatManager formatManager;
     juce::AudioTransportSource transport;
     juce::AudioThumbnailCache thumbnailCache { 5 };
@@ -80,8 +88,11 @@ private:
     juce::MemoryBlock wavBytes;
     preview::PlayState playState = preview::PlayState::stopped;
     juce::String caption;
+    juce::String sampleName;
+    std::uint32_t sampleFrames = 0;
     double ratio = 1.0;
-    bool hasAudioOutput = false; // an output device opened when the preview was made
+    juce::AudioDeviceManager::AudioDeviceSetup outputSetup; // of the device that last opened
+    bool hasAudioOutput = false; // the output device opened when last asked to
     juce::ImageButton playButton { "PlayButton" };
 
     JUCE_DECLARE_NON_COPYABLE (SamplePreviewComponent)

@@ -1,7 +1,5 @@
 #include "ui/WindowPlacement.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <algorithm>
 
 namespace ui
@@ -20,6 +18,32 @@ juce::Rectangle<int> placeStoredWindow (juce::Point<int> storedPosition, juce::P
     const bool visible = std::any_of (screenAreas.begin(), screenAreas.end(),
                                       [&] (const juce::Rectangle<int>& screen) { return screen.intersects (stored); });
     return visible ? stored : centred (stored.getWidth(), stored.getHeight());
+}
+
+namespace
+{
+// The frame the framework knows of for the window: none before the window manager has framed it.
+juce::BorderSize<int> knownFrameOf (const juce::Component& window)
+{
+    if (const auto* peer = window.getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            return *frame;
+    return {};
+}
+} // namespace
+
+juce::Point<int> storedPositionOf (const juce::Component& window, juce::Rectangle<int> insideBounds)
+{
+    const auto frame = knownFrameOf (window);
+    return insideBounds.getTopLeft() - juce::Point<int> (frame.getLeft(), frame.getTop());
+}
+
+void placeWindowFrame (juce::Component& window, juce::Rectangle<int> placed)
+{
+    // The framework moves a framed window by its frame (it takes the position as the inside's);
+    // an unframed one is moved as it is, and the window manager frames it there.
+    const auto frame = knownFrameOf (window);
+    window.setBounds (placed.translated (frame.getLeft(), frame.getTop()));
 }
 
 std::vector<juce::Rectangle<int>> connectedScreenAreas()

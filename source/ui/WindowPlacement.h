@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
 
@@ -14,6 +14,17 @@ namespace ui
 juce::Rectangle<int> placeStoredWindow (juce::Point<int> storedPosition, juce::Point<int> storedSize, int minimumSide,
                                         const std::vector<juce::Rectangle<int>>& screenAreas,
                                         juce::Rectangle<int> centreArea);
+
+// A window's position is stored as the top left of its frame, the border a window manager adds
+// around it (none without a window manager), since that is where a window manager puts a window
+// that opens at a position; the framework gives the bounds of the window's inside. So a window
+// opens where it was, its frame counted once. For a top-level window on the desktop, with the
+// frame its window manager reports:
+// - the position to store for the window's inside bounds;
+juce::Point<int> storedPositionOf (const juce::Component& window, juce::Rectangle<int> insideBounds);
+// - places the window's frame at `placed`'s top left, its inside at `placed`'s size. A window not
+//   shown yet has no frame known, and the window manager then puts the frame itself there.
+void placeWindowFrame (juce::Component& window, juce::Rectangle<int> placed);
 
 // The connected screens' user areas and the main screen's, from the desktop.
 std::vector<juce::Rectangle<int>> connectedScreenAreas();

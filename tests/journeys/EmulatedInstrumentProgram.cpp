@@ -249,9 +249,8 @@ int main (int argc, char** argv)
                                                        juce::File::getSpecialLocation (juce::File::currentExecutableFile),
                                                        emulated.options.replyDelayMs });
 
-    juce::JUCEApplicationBase::createInstance = &createApplication;
-    const auto result = juce::JUCEApplicationBase::main ((int) emulated.options.programArguments.size(),
-                                                         emulated.options.programArguments.data());
+    const auto result = LibrarianApplication::run ((int) emulated.options.programArguments.size(),
+                                                   emulated.options.programArguments.data(), &createApplication);
 
     if (emulated.options.temporaryHome)
         home.deleteRecursively();

@@ -13,11 +13,12 @@ namespace testsupport
 class PrivateXServer
 {
 public:
-    PrivateXServer()
+    // `screen` as Xvfb takes it: width x height x depth.
+    explicit PrivateXServer (const juce::String& screen = "64x64x24")
     {
         // The shell names its process (which becomes Xvfb), then Xvfb picks a free display and
         // writes its number once it is ready.
-        if (! server.start (juce::StringArray { "/bin/sh", "-c", "echo $$; exec Xvfb -displayfd 1 -nolisten tcp -screen 0 64x64x24" },
+        if (! server.start (juce::StringArray { "/bin/sh", "-c", "echo $$; exec Xvfb -displayfd 1 -nolisten tcp -screen 0 " + screen },
                             juce::ChildProcess::wantStdOut))
             return;
 

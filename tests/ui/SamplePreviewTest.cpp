@@ -7,6 +7,7 @@
 #include "support/MessagePump.h"
 #include "support/ScratchFolder.h"
 #include "support/SharedState.h"
+#include "support/TestAudioOutputs.h"
 #include "support/ThisTestProgram.h"
 
 #include <gtest/gtest.h>
@@ -136,13 +137,14 @@ TEST_F (SamplePreviewTest, FollowsTheCurrentSampleAndItsChanges)
 
 TEST_F (SamplePreviewTest, ThePlayPositionIsRedrawnOnlyWhileASamplePlays)
 {
-    ui::SamplePreviewComponent preview;
+    // An output that never asks for sound: the sample plays until it is stopped.
+    ui::SamplePreviewComponent preview (std::make_unique<testsupport::TestAudioOutputs> (
+        std::make_shared<testsupport::TestAudioOutputs::Output>()));
     preview.setSize (700, 60);
     EXPECT_FALSE (preview.isFollowingThePlayPosition());
     preview.loadSample (sampleOf (31250, 65535, 16384, "Kick"));
     EXPECT_FALSE (preview.isFollowingThePlayPosition());
 
-    // Played (without an audio device the transport still says it plays, and never ends).
     preview.getPlayButton().triggerClick();
     for (int i = 0; i < 100 && preview.getPlayState() != ui::preview::PlayState::playing; ++i)
         testsupport::pumpMessages (10);
@@ -155,6 +157,61 @@ TEST_F (SamplePreviewTest, ThePlayPositionIsRedrawnOnlyWhileASamplePlays)
         testsupport::pumpMessages (10);
     ASSERT_EQ (preview.getPlayState(), ui::preview::PlayState::stopped);
     EXPECT_FALSE (preview.isFollowingThePlayPosition());
+}
+
+// Without an audio output that opens (none at all, or one another program holds), Play starts
+// nothing: the button is back in its stopped state at once, no timer runs and the playing time
+// reads 0.00s. Once the output opens again, Play plays. (The transport alone would say it plays
+// for ever: nothing takes its sound to the end.)
+TEST_F (SamplePreviewTest, WithoutAnOutputThatOpensPlayStartsNothing)
+{
+    using Output = testsupport::TestAudioOutputs::Output;
+    struct Case
+    {
+        const char* what;
+        Output atStart;
+        bool heldAtPlay;
+        const char* captionAtStart;
+    };
+    const Case cases[] = {
+        { "no output", { false, false }, false, "Kick (0.00s)" },
+        { "held from the start", { true, true }, true, "Kick (0.00s)" },
+        { "held when Play is pressed", { true, false }, true, "Kick (0.10s)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto output = std::make_shared<Output> (c.atStart);
+        ui::SamplePreviewComponent preview (std::make_unique<testsupport::TestAudioOutputs> (output));
+        preview.setSize (700, 60);
+        preview.loadSample (sampleOf (3125, 65535, 16384, "Kick"));
+        EXPECT_EQ (preview.getCaption(), c.captionAtStart);
+
+        output->held = c.heldAtPlay;
+        for (int press = 0; press < 2; ++press)
+        {
+            preview.getPlayButton().triggerClick();
+            testsupport::pumpMessages(); // the click, and what the transport would say after it
+            EXPECT_EQ (preview.getPlayState(), ui::preview::PlayState::stopped);
+            EXPECT_TRUE (preview.getPlayButton().isEnabled());
+            EXPECT_FALSE (preview.isFollowingThePlayPosition());
+            EXPECT_FALSE (preview.isAudioDeviceOpen());
+            EXPECT_EQ (preview.getCaption(), "Kick (0.00s)");
+        }
+
+        if (! output->exists)
+            continue;
+
+        // The other program lets the output go: the next Play plays.
+        output->held = false;
+        preview.getPlayButton().triggerClick();
+        for (int i = 0; i < 100 && preview.getPlayState() != ui::preview::PlayState::playing; ++i)
+            testsupport::pumpMessages (10);
+        EXPECT_EQ (preview.getPlayState(), ui::preview::PlayState::playing);
+        EXPECT_TRUE (preview.isAudioDeviceOpen());
+        EXPECT_EQ (preview.getCaption(), "Kick (0.10s)");
+    }
 }
 
 // With an audio output (ALSA's null device, which takes the sound as fast as it comes), the

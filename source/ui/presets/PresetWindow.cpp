@@ -43,7 +43,7 @@ void PresetWindow::restoreBounds()
     const juce::Point<int> size { stored.getIntValue (keys::PresetWindowWidth, getWidth()),
                                   stored.getIntValue (keys::PresetWindowHeight, getHeight()) };
 
-    setBounds (ui::placeStoredWindow (position, size, 100, ui::connectedScreenAreas(), ui::mainScreenArea()));
+    ui::placeWindowFrame (*this, ui::placeStoredWindow (position, size, 100, ui::connectedScreenAreas(), ui::mainScreenArea()));
     rememberBounds();
 }
 
@@ -55,8 +55,9 @@ void PresetWindow::saveBounds() const
     if (stored == nullptr)
         return;
 
-    stored->setIntValue (keys::PresetWindowPositionX, remembered.getX());
-    stored->setIntValue (keys::PresetWindowPositionY, remembered.getY());
+    const auto position = ui::storedPositionOf (*this, remembered);
+    stored->setIntValue (keys::PresetWindowPositionX, position.x);
+    stored->setIntValue (keys::PresetWindowPositionY, position.y);
     stored->setIntValue (keys::PresetWindowWidth, remembered.getWidth());
     stored->setIntValue (keys::PresetWindowHeight, remembered.getHeight());
 }
