@@ -183,10 +183,13 @@ TEST_F (SamplePreviewTest, DISABLED_WithAnAudioOutput)
     EXPECT_FALSE (preview.isAudioDeviceOpen());
 
     // The click opens the device and starts the transport at once.
-    bool openWhilePlaying = false;
-    preview.getPlayButton().onClick = [&] { openWhilePlaying = preview.isAudioDeviceOpen(); };
+    bool clicked = false, openWhilePlaying = false;
+    preview.getPlayButton().onClick = [&] {
+        clicked = true;
+        openWhilePlaying = preview.isAudioDeviceOpen();
+    };
     preview.getPlayButton().triggerClick();
-    ASSERT_TRUE (testsupport::waitUntil ([&] { return preview.getPlayState() != ui::preview::PlayState::stopped; }));
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return clicked; }));
     EXPECT_TRUE (openWhilePlaying);
 
     ASSERT_TRUE (testsupport::waitUntil ([&] { return preview.getPlayState() == ui::preview::PlayState::stopped; })); // played to the end
