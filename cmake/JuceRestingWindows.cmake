@@ -27,7 +27,7 @@ function(replace_once old new)
     set(text "${replaced}" PARENT_SCOPE)
 endfunction()
 
-# A repaint wakes the window's timer.
+# A repaint wakes the window's timer; tests can ask whether it runs.
 replace_once([[
         if (repainter != nullptr)
             repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));
@@ -44,6 +44,8 @@ replace_once([[
                 vBlankManager.startTimerHz (100);
         }
     }
+
+    bool isRedrawTimerRunning() const noexcept { return vBlankManager.isTimerRunning(); }
 ]])
 
 # The timer rests once nothing is left to draw, no paint is on its way to the X server and the
@@ -78,6 +80,25 @@ replace_once([[
             return regionsNeedingRepaint.isEmpty() && image.isNull()
                    && XWindowSystem::getInstance()->getNumPaintsPendingForWindow (peer.windowH) == 0;
         }
+]])
+
+# For the tests that check that an idle window rests (tests/ui/RestingWindowsTest.cpp).
+replace_once([[
+ComponentPeer* Component::createNewPeer (int styleFlags, void* nativeWindowToAttachTo)
+{
+    return new LinuxComponentPeer (*this, styleFlags, (::Window) nativeWindowToAttachTo);
+}
+]] [[
+ComponentPeer* Component::createNewPeer (int styleFlags, void* nativeWindowToAttachTo)
+{
+    return new LinuxComponentPeer (*this, styleFlags, (::Window) nativeWindowToAttachTo);
+}
+
+bool juce_isRedrawTimerRunning (ComponentPeer& peer)
+{
+    auto* linuxPeer = dynamic_cast<LinuxComponentPeer*> (&peer);
+    return linuxPeer != nullptr && linuxPeer->isRedrawTimerRunning();
+}
 ]])
 
 file(WRITE "${windowing}" "${text}")
