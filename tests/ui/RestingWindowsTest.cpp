@@ -94,7 +94,7 @@ TEST_F (RestingWindows, OnceTheLastDrawingIsOnTheScreenTheRedrawTimerStopsAndARe
     {
         showAndWait (colour);
         ASSERT_EQ (screen.middleOf (window).toString(), colour.toString());
-        EXPECT_TRUE (testsupport::waitUntil ([&] { return ! isRedrawTimerRunning(); }))
+        ASSERT_TRUE (testsupport::waitUntil ([&] { return ! isRedrawTimerRunning(); }))
             << "the redraw timer still runs after the window's last drawing reached the screen";
 
         window.repaint();
