@@ -2,6 +2,7 @@
 #include "midi/MidiDeviceManager.h"
 #include "platform/midi/VirtualMidiBus.h"
 #include "support/InstrumentOnBus.h"
+#include "support/WaitingTask.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,7 +108,7 @@ void MidiTaskSilentWait (benchmark::State& state)
 {
     Setup setup;
     testsupport::InstrumentOnBus::connect (setup.manager, setup.emulated);
-    x58064_midi::SampleInfoReceiver receiver (x58064_midi::MidiConnection::of (setup.manager));
+    testsupport::WaitingTask<x58064_midi::SampleInfoReceiver> receiver (x58064_midi::MidiConnection::of (setup.manager));
     double cpu = 0;
     for (auto _ : state)
     {

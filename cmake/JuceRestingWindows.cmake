@@ -50,7 +50,7 @@ set(file_name juce_linux_Windowing.cpp)
 set(windowing "${patched_modules_folder}/juce_gui_basics/native/juce_linux_Windowing.cpp")
 file(READ "${windowing}" text)
 
-# A repaint wakes the window's timer.
+# A repaint wakes the window's timer; tests can ask whether it runs.
 replace_once([[
         if (repainter != nullptr)
             repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));
@@ -67,6 +67,8 @@ replace_once([[
                 vBlankManager.startTimerHz (100);
         }
     }
+
+    bool isRedrawTimerRunning() const noexcept { return vBlankManager.isTimerRunning(); }
 ]])
 
 # The timer rests once nothing is left to draw, no paint is on its way to the X server and the
@@ -101,6 +103,25 @@ replace_once([[
             return regionsNeedingRepaint.isEmpty() && image.isNull()
                    && XWindowSystem::getInstance()->getNumPaintsPendingForWindow (peer.windowH) == 0;
         }
+]])
+
+# For the tests that check that an idle window rests (tests/ui/RestingWindowsTest.cpp).
+replace_once([[
+ComponentPeer* Component::createNewPeer (int styleFlags, void* nativeWindowToAttachTo)
+{
+    return new LinuxComponentPeer (*this, styleFlags, (::Window) nativeWindowToAttachTo);
+}
+]] [[
+ComponentPeer* Component::createNewPeer (int styleFlags, void* nativeWindowToAttachTo)
+{
+    return new LinuxComponentPeer (*this, styleFlags, (::Window) nativeWindowToAttachTo);
+}
+
+bool juce_isRedrawTimerRunning (ComponentPeer& peer)
+{
+    auto* linuxPeer = dynamic_cast<LinuxComponentPeer*> (&peer);
+    return linuxPeer != nullptr && linuxPeer->isRedrawTimerRunning();
+}
 ]])
 
 file(WRITE "${windowing}" "${text}")

@@ -59,16 +59,18 @@ public:
     int getChannel() const noexcept { return channel; }
     void setChannel (int newChannel) noexcept { channel = newChannel & 0x0F; }
 
+protected:
     // Listens from now on and takes messages until one of the expected kinds arrives, and returns
     // it; the others are dropped, and so is a numbered dump (program, sample header or sample
     // data) whose number is not `expectedNumber` (when that is 0 or more). The time-out starts
     // again whenever a part of an unfinished exclusive message of the instrument's maker arrives,
     // so a long reply is never cut off while it is still coming; whole messages and other
     // devices' messages do not prolong it. No reply in time: the empty analysis (kind 1).
+    // It leaves the ReplySync as it is (a reply taken or missed is not noted): exchanges use it
+    // through sendAndWait, and only tests call it on its own.
     AnalyzedInformation waitForReply (std::initializer_list<int> expectedKinds, std::uint32_t timeoutMs,
                                       std::size_t expectedDataCount = 0, int expectedNumber = -1);
 
-protected:
     // One exchange: brings the connection back in step when it is not (a barrier that is not
     // answered in time ends the exchange with 3 before its message goes out), empties the queue,
     // sends the message, waits for the reply as above and returns its result: 0 for a reply of an

@@ -34,6 +34,13 @@ namespace x58064_midi
 // answer, an identity reply, is one no other message has, and an answered inquiry leaves the
 // connection in step or out of step as it found it (MidiCommunicationTask::exchangeInquiry).
 //
+// All of this rests on one rule, which a change must never break: while the connection is out of
+// step, only barriers and device inquiries go out. Any other message sent then could be answered
+// by a reply still owed to an earlier one, of the same kind and indistinguishable from its own
+// answer. MidiCommunicationTask keeps the rule: its port's one Send is in sendAndWait, which
+// exchange reaches only once the connection is in step again or for the barrier itself, and
+// exchangeInquiry only for the inquiry; nothing else sends through the connection's port.
+//
 // Threads: the port calls this object on its receive thread; tasks subscribe, send and
 // unsubscribe on their own threads, one exchange at a time for the whole connection (the
 // transfer lock). One lock guards the subscribers; the port's listener lock may be held when it

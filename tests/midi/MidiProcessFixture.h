@@ -107,6 +107,17 @@ inline Bytes randomProgramBlock (unsigned seed)
     return block;
 }
 
+// A sample of the instrument as the librarian keeps it after receiving it.
+inline x58064_data::SampleData sampleOn (EmulatedInstrument& instrument, int number)
+{
+    const auto emulated = instrument.getSample (number);
+    x58064_data::SampleData sample;
+    sample.information.setFromRecord (emulated.record.data(), emulated.record.size());
+    sample.pcm.replace (emulated.pcm.data(), emulated.pcm.size());
+    sample.updateMD5();
+    return sample;
+}
+
 class MidiProcessTest : public ::testing::Test
 {
 protected:
@@ -196,15 +207,7 @@ protected:
         return program;
     }
 
-    x58064_data::SampleData sampleOnInstrument (int number)
-    {
-        const auto emulated = instrument.getSample (number);
-        x58064_data::SampleData sample;
-        sample.information.setFromRecord (emulated.record.data(), emulated.record.size());
-        sample.pcm.replace (emulated.pcm.data(), emulated.pcm.size());
-        sample.updateMD5();
-        return sample;
-    }
+    x58064_data::SampleData sampleOnInstrument (int number) { return sampleOn (instrument, number); }
 
     testsupport::InstrumentOnBus world;
     EmulatedInstrument& instrument = world.instrument;

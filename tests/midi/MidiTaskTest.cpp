@@ -3,6 +3,7 @@
 #include "midi/MidiCommunicationTasks.h"
 #include "support/InstrumentOnBus.h"
 #include "support/ThreadSanitizerSuites.h"
+#include "support/WaitingTask.h"
 
 
 #include <gtest/gtest.h>
@@ -440,7 +441,7 @@ TEST_F (MidiTaskStaleReplies, AnotherDevicesLongMessageDoesNotProlongTheWait)
 // is taken for its reply.
 TEST_F (MidiTaskStaleReplies, AnIdleTaskKeepsNothing)
 {
-    auto transmitter = makeTask<ProgramDataTransmitter>();
+    auto transmitter = makeTask<testsupport::WaitingTask<ProgramDataTransmitter>>();
     const Bytes acknowledgement { 0xF0, 0x7D, 0x36, 0x00, 0x02, 0x58, 0x23, 0xF7 };
     for (int i = 0; i < 1000; ++i)
         instrument.sendUnsolicited (acknowledgement);
@@ -702,7 +703,7 @@ TEST (MidiTaskWait, LongTimeOutsReachTheClockAsLongPauses)
     platform::midi::VirtualMidiBus bus;
     CQLXMidi port (bus);
     ReplySync replies (port);
-    MidiCommunicationTask task ({ port, clock, replies });
+    testsupport::WaitingTask<MidiCommunicationTask> task ({ port, clock, replies });
     EXPECT_EQ (task.waitForReply ({ AnalyzedInformationKind::acknowledgement }, 0xFFFFFFFFu).kind, AnalyzedInformationKind::nothing);
     EXPECT_GT (clock.shortest, 0);
     EXPECT_EQ (clock.now - 0xFFFFFF00u, 0xFFFFFFFFu);

@@ -14,14 +14,6 @@
 
 namespace
 {
-// Delivers messages until `condition` holds; false when it does not within a generous limit.
-bool pumpUntil (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 1000 && ! condition(); ++i)
-        testsupport::pumpMessages (10);
-    return condition();
-}
-
 // Puts a signal's action back as it was when the test ends.
 struct SavedAction
 {
@@ -48,7 +40,7 @@ TEST_P (QuitSignalsTest, TheSignalReachesTheMessageThreadAndTheProcessRunsOn)
 
     // Without the handler this would end the test program.
     ASSERT_EQ (::raise (GetParam()), 0);
-    ASSERT_TRUE (pumpUntil ([&] { return ! received.empty(); }));
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return ! received.empty(); }));
     EXPECT_EQ (received, std::vector<int> { GetParam() });
     EXPECT_TRUE (onMessageThread);
 }
@@ -66,12 +58,12 @@ TEST (QuitSignals, SignalsThatComeBeforeTheMessageThreadLooksAreTakenTogether)
 
     ::raise (SIGTERM);
     ::raise (SIGHUP);
-    ASSERT_TRUE (pumpUntil ([&] { return ! received.empty(); }));
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return ! received.empty(); }));
     EXPECT_EQ (received, std::vector<int> { SIGHUP });
 
     // And the next one is heard on its own.
     ::raise (SIGTERM);
-    ASSERT_TRUE (pumpUntil ([&] { return received.size() == 2; }));
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return received.size() == 2; }));
     EXPECT_EQ (received, (std::vector<int> { SIGHUP, SIGTERM }));
 }
 

@@ -23,6 +23,7 @@
 #include "platform/midi/MidiEnvironment.h"
 #include "platform/midi/VirtualMidiBus.h"
 #include "support/ImageInspection.h"
+#include "support/OwnDisplay.h"
 #include "support/ScriptedProcess.h"
 #include "support/XErrorHandling.h"
 #include "ui/AboutComponent.h"
@@ -624,6 +625,11 @@ int renderAll (const juce::File& outputFolder, UiLanguage language)
 
 int main (int argc, char** argv)
 {
+    // Before anything connects to a display or starts a thread.
+    const testsupport::OwnDisplay display;
+    if (! display.isUsable())
+        return 1;
+
     const juce::ScopedJuceInitialiser_GUI juce;
 
     // Keep the preferences this program touches away from the user's own.

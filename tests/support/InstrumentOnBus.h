@@ -15,8 +15,9 @@ namespace testsupport
 // A clock for tests of exchanges with the emulated instrument. Time stands still while anything is
 // on its way (a request to the instrument, a reply to the port's listeners) and jumps ahead only
 // when nothing can happen before the time asked for: to the next delayed reply, or to the end of
-// the wait. A five-second time-out passes in a few real milliseconds, and no reply is ever late
-// because a machine is slow.
+// the wait. A wait (or a pause) ends only once nothing is on its way. A five-second time-out passes
+// in a few real milliseconds, no reply is ever late because a machine is slow, and a run repeats
+// exactly however fast its threads run.
 class SimulatedClock final : public platform::Clock
 {
 public:
@@ -27,33 +28,32 @@ public:
 
     std::uint32_t getMillisecondCounter() override { return now.load(); }
 
+    // Like a wait that nothing ends: what is on its way arrives first, and a reply that falls due
+    // meanwhile goes out at its time.
     void sleep (int milliseconds) override
     {
         sleeps.fetch_add (milliseconds);
-        advanceTo (now.load() + static_cast<std::uint32_t> (milliseconds));
+        juce::WaitableEvent never;
+        wait (never, milliseconds);
     }
 
     bool wait (juce::WaitableEvent& event, int milliseconds) override
     {
         const auto end = now.load() + static_cast<std::uint32_t> (milliseconds);
+        bool signalled = false;
         for (;;)
         {
-            if (event.wait (0))
+            // Whatever is on its way arrives before the wait ends, so that it ends the same way
+            // however fast the threads run.
+            while (! isSettled())
+                signalled = event.wait (1) || signalled;
+            if (signalled || event.wait (0))
                 return true;
-            if (! isSettled())
-            {
-                if (event.wait (1))
-                    return true;
-                continue;
-            }
-            if (event.wait (0)) // what settled may have arrived meanwhile
-                return true;
+
             const auto next = nextEvent();
             if (next && std::int32_t (*next - end) < 0)
             {
                 advanceTo (*next);
-                if (event.wait (1))
-                    return true;
                 continue;
             }
             advanceTo (end);

@@ -3,6 +3,8 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace testsupport
@@ -30,5 +32,20 @@ inline void pumpMessages (int milliseconds = 20)
     const auto left = end - juce::Time::getMillisecondCounterHiRes();
     if (left > 0)
         messages->runDispatchLoopUntil ((int) left);
+}
+
+// The common condition wait: delivers messages until the condition holds, or fails after a
+// minute, a limit far beyond what any condition takes, so that a loaded machine (or a sanitizer
+// build) never fails it.
+inline bool waitUntil (const std::function<bool()>& condition, int limitMs = 60000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (limitMs);
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        pumpMessages (2);
+    }
+    return true;
 }
 } // namespace testsupport

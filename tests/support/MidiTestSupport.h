@@ -103,19 +103,7 @@ private:
     long long exclusiveDataBytes = 0;
 };
 
-// Waits (pumping the message loop) until the condition holds, or fails after a minute: a limit far
-// beyond what any condition takes, so that a loaded machine (or a sanitizer build) never fails it.
-inline bool waitUntil (const std::function<bool()>& condition, int limitMs = 60000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (limitMs);
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        testsupport::pumpMessages (2);
-    }
-    return true;
-}
+using testsupport::waitUntil;
 
 // An exclusive message of `size` bytes: F0, data bytes counting up, F7.
 inline Bytes makeExclusive (std::size_t size, std::uint8_t first = 0)

@@ -1,6 +1,7 @@
 // Windows rest while they have nothing to draw (the build lets the framework's redraw timer stop;
-// see cmake/JuceRestingWindows.cmake): what a window draws after it has rested must still reach
-// the screen. Read back from the X server, as a user would see it.
+// see cmake/JuceRestingWindows.cmake): once its last drawing is on the screen a window's timer
+// stops, a repaint starts it, and what a window draws after it has rested must still reach the
+// screen. Read back from the X server, as a user would see it.
 #include "support/MessagePump.h"
 #include "support/XErrorHandling.h"
 
@@ -11,6 +12,12 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+
+namespace juce
+{
+// Whether the window's redraw timer runs: added to the framework by cmake/JuceRestingWindows.cmake.
+bool juce_isRedrawTimerRunning (ComponentPeer& peer);
+} // namespace juce
 
 namespace
 {
@@ -49,19 +56,54 @@ private:
     Display* display;
 };
 
-TEST (RestingWindows, WhatAWindowDrawsAfterItRestedStillReachesTheScreen)
+class RestingWindows : public ::testing::Test
 {
-    if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    testsupport::ignoreXErrorsAsTheApplicationDoes();
+protected:
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        testsupport::ignoreXErrorsAsTheApplicationDoes();
+        ASSERT_TRUE (screen.isOpen());
+
+        window.setBounds (50, 50, 120, 80);
+        window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        window.setVisible (true);
+    }
+
+    void TearDown() override { window.removeFromDesktop(); }
+
+    // Shows a new colour and waits until it has reached the screen.
+    void showAndWait (juce::Colour colour)
+    {
+        window.colour = colour;
+        window.repaint();
+        testsupport::waitUntil ([&] { return screen.middleOf (window) == colour; });
+    }
+
+    bool isRedrawTimerRunning() { return juce::juce_isRedrawTimerRunning (*window.getPeer()); }
+
     ScreenReader screen;
-    ASSERT_TRUE (screen.isOpen());
-
     PlainColour window;
-    window.setBounds (50, 50, 120, 80);
-    window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    window.setVisible (true);
+};
 
+// Nothing here measures time: the timer is seen to stop (within the common wait) and to start.
+TEST_F (RestingWindows, OnceTheLastDrawingIsOnTheScreenTheRedrawTimerStopsAndARepaintStartsIt)
+{
+    for (const auto colour : { juce::Colours::red, juce::Colours::lime })
+    {
+        showAndWait (colour);
+        ASSERT_EQ (screen.middleOf (window).toString(), colour.toString());
+        ASSERT_TRUE (testsupport::waitUntil ([&] { return ! isRedrawTimerRunning(); }))
+            << "the redraw timer still runs after the window's last drawing reached the screen";
+
+        window.repaint();
+        EXPECT_TRUE (isRedrawTimerRunning()) << "a repaint of a rested window did not start its timer";
+    }
+}
+
+TEST_F (RestingWindows, WhatAWindowDrawsAfterItRestedStillReachesTheScreen)
+{
     // New colours, each shown only once the one before has reached the screen, with pauses between
     // them longer than a window takes to come to rest (it lets its drawing image go three seconds
     // after the last drawing).
@@ -70,14 +112,8 @@ TEST (RestingWindows, WhatAWindowDrawsAfterItRestedStillReachesTheScreen)
     for (size_t i = 0; i < std::size (colours); ++i)
     {
         testsupport::pumpMessages (pausesMs[i]);
-        window.colour = colours[i];
-        window.repaint();
-
-        const auto limit = juce::Time::getMillisecondCounter() + 60000;
-        while (screen.middleOf (window) != colours[i] && juce::Time::getMillisecondCounter() < limit)
-            testsupport::pumpMessages (10);
+        showAndWait (colours[i]);
         EXPECT_EQ (screen.middleOf (window).toString(), colours[i].toString()) << "after a pause of " << pausesMs[i] << " ms";
     }
-    window.removeFromDesktop();
 }
 } // namespace

@@ -94,9 +94,10 @@ TEST_F (SamplePreviewTest, ALoadedSampleShowsItsWaveformAndCaption)
     EXPECT_EQ (preview.getCaption(), "Kick (0.00s)"); // this machine has no audio output
     EXPECT_NEAR (preview.getGain(), 32768.0f / 65535.0f, 1e-6f);
 
-    testsupport::pumpMessages (200); // the thumbnail reads in the background
-    const auto image = preview.createComponentSnapshot (preview.getLocalBounds());
-    EXPECT_GT (countPixels (image, juce::Colours::white), 50); // the waveform
+    // The thumbnail reads in the background.
+    EXPECT_TRUE (testsupport::waitUntil ([&] {
+        return countPixels (preview.createComponentSnapshot (preview.getLocalBounds()), juce::Colours::white) > 50; // the waveform
+    }));
 }
 
 TEST_F (SamplePreviewTest, AnEmptySampleShowsNothingToPlay)
@@ -146,16 +147,12 @@ TEST_F (SamplePreviewTest, ThePlayPositionIsRedrawnOnlyWhileASamplePlays)
     EXPECT_FALSE (preview.isFollowingThePlayPosition());
 
     preview.getPlayButton().triggerClick();
-    for (int i = 0; i < 100 && preview.getPlayState() != ui::preview::PlayState::playing; ++i)
-        testsupport::pumpMessages (10);
-    ASSERT_EQ (preview.getPlayState(), ui::preview::PlayState::playing);
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return preview.getPlayState() == ui::preview::PlayState::playing; }));
     EXPECT_TRUE (preview.isFollowingThePlayPosition());
 
     // Another sample stops it.
     preview.loadSample (sampleOf (100, 65535, 16384, "Snare"));
-    for (int i = 0; i < 100 && preview.getPlayState() != ui::preview::PlayState::stopped; ++i)
-        testsupport::pumpMessages (10);
-    ASSERT_EQ (preview.getPlayState(), ui::preview::PlayState::stopped);
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return preview.getPlayState() == ui::preview::PlayState::stopped; }));
     EXPECT_FALSE (preview.isFollowingThePlayPosition());
 }
 
@@ -243,16 +240,16 @@ TEST_F (SamplePreviewTest, DISABLED_WithAnAudioOutput)
     EXPECT_FALSE (preview.isAudioDeviceOpen());
 
     // The click opens the device and starts the transport at once.
-    bool openWhilePlaying = false;
-    preview.getPlayButton().onClick = [&] { openWhilePlaying = preview.isAudioDeviceOpen(); };
+    bool clicked = false, openWhilePlaying = false;
+    preview.getPlayButton().onClick = [&] {
+        clicked = true;
+        openWhilePlaying = preview.isAudioDeviceOpen();
+    };
     preview.getPlayButton().triggerClick();
-    for (int i = 0; i < 1000 && preview.getPlayState() == ui::preview::PlayState::stopped; ++i)
-        testsupport::pumpMessages (5);
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return clicked; }));
     EXPECT_TRUE (openWhilePlaying);
 
-    for (int i = 0; i < 1000 && preview.getPlayState() != ui::preview::PlayState::stopped; ++i)
-        testsupport::pumpMessages (5);
-    ASSERT_EQ (preview.getPlayState(), ui::preview::PlayState::stopped); // played to the end
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return preview.getPlayState() == ui::preview::PlayState::stopped; })); // played to the end
     EXPECT_FALSE (preview.isAudioDeviceOpen());
 }
 
