@@ -16,6 +16,8 @@
 # never come. So the event loop, before it sleeps or reports that nothing was pending, asks each
 # descriptor that has a check for input buffered on the program's side of it, and runs its callback
 # if so; the X connection's check also sends the requests still waiting in the library's buffer.
+#
+# The third keeps a window's position in its normal hints when its size limits are updated (below).
 
 get_target_property(juce_modules_folder juce_gui_basics INTERFACE_JUCE_MODULE_PATH)
 set(patched_modules_folder "${CMAKE_BINARY_DIR}/juce-resting-windows")
@@ -254,6 +256,42 @@ replace_once([[
 
     return true;
 }
+]])
+
+# Updating a window's size limits wrote its normal hints without the position asked for: each
+# event that moves or resizes a resizable window with a title bar and size limits (all document
+# windows) does it. A window manager that has not placed a new window yet reads where the window
+# asked to be from that property, and without a position places the window itself (openbox at the
+# top left): now and then, when the window manager is slow, the window did not open where it was.
+# The limits now go beside the position and size.
+replace_once([[
+void XWindowSystem::updateConstraints (::Window windowH, ComponentPeer& peer) const
+{
+    XWindowSystemUtilities::ScopedXLock xLock;
+]] [[
+void XWindowSystem::updateConstraints (::Window windowH, ComponentPeer& peer) const
+{
+    const auto asked = Desktop::getInstance().getDisplays().logicalToPhysical (peer.getBounds());
+
+    XWindowSystemUtilities::ScopedXLock xLock;
+]])
+
+replace_once([[
+            hints->flags = PMinSize | PMaxSize;
+        }
+
+        X11Symbols::getInstance()->xSetWMNormalHints (display, windowH, hints.get());
+]] [[
+            hints->flags = PMinSize | PMaxSize;
+        }
+
+        hints->flags |= USSize | USPosition;
+        hints->x      = asked.getX();
+        hints->y      = asked.getY();
+        hints->width  = asked.getWidth();
+        hints->height = asked.getHeight();
+
+        X11Symbols::getInstance()->xSetWMNormalHints (display, windowH, hints.get());
 ]])
 
 file(WRITE "${x_window_system}" "${text}")

@@ -19,7 +19,7 @@ namespace keys = x58064_preferences::keys;
 
 MainAppWindow::MainAppWindow (ui::MainWindowShell& shell)
     : juce::DocumentWindow (JUCE_APPLICATION_NAME_STRING, juce::Colour (0xff111111),
-                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false)
 {
     setLookAndFeel (&lookAndFeel);
     // The system's title bar from the start, so that the stored size is that of the window's
@@ -35,9 +35,12 @@ MainAppWindow::MainAppWindow (ui::MainWindowShell& shell)
     addKeyListener (commandKeys);
 
     updateTitle();
-    setVisible (true);
     setResizable (false, false);
     setIcon (ui::pictures::windowIcon());
+    // On the desktop only once it is made: the framework makes a window on the desktop again when
+    // its title bar or its resizing changes, and shows it each time, where the window then was.
+    addToDesktop();
+    setVisible (true);
     x58064_ui::TooltipWindowManager::getInstance()->watch (*this);
 
     application::DataEditStatus::getInstance()->addListener (this);

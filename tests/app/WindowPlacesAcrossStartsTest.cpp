@@ -215,11 +215,12 @@ TEST (WindowPlacesAcrossStarts, UnderAWindowManagerTheWindowsOpenWhereTheyWere)
         << "needs openbox (scripts/setup installs it)";
     ASSERT_TRUE (waitFor ([&] { return screen.hasWindowManager(); }));
 
-    // Two starts in a row, from nothing stored. Two faults of their own, both rare and only on a
-    // busy machine, spoil a round now and then: the window manager places the preset window
-    // itself (at the top left), or the program does not answer the close request of its first
-    // start. Such a round is tried again, at most three times in all; a frame counted twice
-    // spoils every round.
+    // Two starts in a row, from nothing stored. A fault of its own, rare and only on a heavily
+    // loaded machine, spoils a round now and then: a window ends at the top left of the screen,
+    // moved there by the program itself (the framework reads the window's position before the
+    // window manager has moved the new window where the program asked, and then asks for the
+    // position it read). Such a round is tried again, at most three times in all; a frame counted
+    // twice spoils every round.
     juce::StringArray spoiled;
     for (int round = 0; round < 3; ++round)
     {

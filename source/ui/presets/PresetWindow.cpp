@@ -20,13 +20,16 @@ x58064_preferences::PreferencesData& preferences()
 
 PresetWindow::PresetWindow()
     : juce::DocumentWindow (CQLXResource::GetLocalizableString ("PresetWindowTitle"), juce::Colour (0xffffffff),
-                            juce::DocumentWindow::closeButton, true)
+                            juce::DocumentWindow::closeButton, false)
 {
     setContentOwned (new PresetListComponent(), true);
     restoreBounds();
     setIcon (ui::pictures::windowIcon());
     setUsingNativeTitleBar (true);
     setResizable (true, false);
+    // On the desktop only once it is made: the framework makes a window on the desktop again for
+    // each of the two calls above and shows it each time, where the window then was.
+    addToDesktop();
     setVisible (true);
 }
 
