@@ -34,13 +34,13 @@ SignalledQuitStep nextSignalledQuitStep (const SignalledQuitView& view);
 // A signal that asks the program to end (SIGTERM at logout or from a service manager, SIGINT from
 // Ctrl-C, SIGHUP): unlike a click, never refused for an open dialog, a transfer or a search.
 // Every open dialog is closed as its Cancel would close it, the progress dialog's transfer
-// cancelled and its end waited for, a search waited for; the loop of each closed dialog ends
-// before the quit goes on the usual way (the launchers hold the modal-dialog state until their
-// dialog's loop has returned, and the quit waits until it is clear) (requestQuit: with unsaved changes the question, whose
-// Cancel keeps the program running). Each step is taken on a timer, from whichever loop runs.
-// What has not ended within patienceMs of the signal on the clock (a transfer without Cancel, a
-// desktop chooser that is a program of its own) is named on the standard error, and the program
-// runs on. Message thread only.
+// cancelled and its end waited for, a search waited for. The loop of each closed dialog ends
+// before the quit goes on: the launchers hold the modal-dialog state until their dialog's loop has
+// returned, and the quit waits until that state is clear. Then the quit goes the usual way
+// (requestQuit: with unsaved changes the question, whose Cancel keeps the program running). Each
+// step is taken on a timer, from whichever loop runs. What has not ended within patienceMs of the
+// signal on the clock (a transfer without Cancel, a desktop chooser that is a program of its own)
+// is named on the standard error, and the program runs on. Message thread only.
 class SignalledQuit final : private juce::Timer
 {
 public:
