@@ -616,8 +616,9 @@ bool removeFile (const juce::File& file)
     return ! failsByRequest (FileStep::remove) && ::unlink (path.c_str()) == 0;
 }
 
-std::vector<FolderEntry> listFolder (const juce::File& folder)
+std::vector<FolderEntry> listFolder (const juce::File& folder, const char* namePrefix)
 {
+    const auto prefixLength = std::strlen (namePrefix);
     std::vector<FolderEntry> entries;
     const auto path = toPath (folder);
     auto* directory = path.empty() ? nullptr : ::opendir (path.c_str());
@@ -631,7 +632,7 @@ std::vector<FolderEntry> listFolder (const juce::File& folder)
         const auto* name = entry->d_name;
 
         // A name that is no text (another program's) is left out rather than misread.
-        if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0
+        if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0 || std::strncmp (name, namePrefix, prefixLength) != 0
             || ! isWellFormedUtf8 (reinterpret_cast<const uint8_t*> (name), std::strlen (name))
             || ::fstatat (::dirfd (directory), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;

@@ -151,9 +151,10 @@ struct FolderEntry
     juce::Time modified;
 };
 
-/** The entries of a folder, without "." and ".." and names that are not well-formed UTF-8; empty
-    when it cannot be read. */
-std::vector<FolderEntry> listFolder (const juce::File& folder);
+/** The entries of a folder whose names start with `namePrefix`, without "." and ".." and names
+    that are not well-formed UTF-8; empty when it cannot be read. Only those entries are looked
+    at, so a crowded folder (the temporary folder) costs little more than reading its names. */
+std::vector<FolderEntry> listFolder (const juce::File& folder, const char* namePrefix = "");
 
 /** Removes the folder of this name inside the parent folder, with everything in it, never
     following a link: a link inside is removed itself, what it names is never touched. Only a

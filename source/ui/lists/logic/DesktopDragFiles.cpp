@@ -126,7 +126,7 @@ int removeLeftoverFolders (const juce::File& temporaryFolder, juce::Time now)
 {
     const auto user = ::getuid();
     int removed = 0;
-    for (const auto& entry : platform::listFolder (temporaryFolder))
+    for (const auto& entry : platform::listFolder (temporaryFolder, folderPrefix))
         if (isLeftoverFolder (entry, user, now) && platform::removeFolderTree (temporaryFolder, entry.name, user))
             ++removed;
     return removed;
