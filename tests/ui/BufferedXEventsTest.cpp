@@ -1,5 +1,5 @@
 // An X event that a call waiting for the X server read into the X library's queue, where poll()
-// cannot see it, is still handled (see cmake/JuceRestingWindows.cmake): once windows rest, nothing
+// cannot see it, is still handled (see cmake/juce-patches/buffered-input.cmake): once windows rest, nothing
 // else may come from the server to wake the event loop, and a click on a dialog's button waited
 // there for good. Here the click comes from another connection, and the program's own connection
 // reads it while it asks the server where the pointer is.

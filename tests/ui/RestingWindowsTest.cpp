@@ -1,5 +1,5 @@
 // Windows rest while they have nothing to draw (the build lets the framework's redraw timer stop;
-// see cmake/JuceRestingWindows.cmake): once its last drawing is on the screen a window's timer
+// see cmake/juce-patches/resting-windows.cmake): once its last drawing is on the screen a window's timer
 // stops, a repaint starts it, and what a window draws after it has rested must still reach the
 // screen. Read back from the X server, as a user would see it.
 #include "support/MessagePump.h"
@@ -15,7 +15,7 @@
 
 namespace juce
 {
-// Whether the window's redraw timer runs: added to the framework by cmake/JuceRestingWindows.cmake.
+// Whether the window's redraw timer runs: added to the framework by cmake/juce-patches/resting-windows.cmake.
 bool juce_isRedrawTimerRunning (ComponentPeer& peer);
 } // namespace juce
 

@@ -1,5 +1,5 @@
 // A window keeps asking for its position while its size limits are updated (see
-// cmake/JuceRestingWindows.cmake): the framework updates the limits of a resizable window with a
+// cmake/juce-patches/window-position-hints.cmake): the framework updates the limits of a resizable window with a
 // title bar at each move or resize the X server reports, and wrote its normal hints with the
 // limits alone. A window manager that had not placed a new window yet then found no position in
 // them and placed the window itself (openbox at the top left of the screen). Here another client
