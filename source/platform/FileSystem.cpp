@@ -25,9 +25,10 @@ namespace platform
 namespace
 {
 
-std::function<bool (FileStep)>& faultHook()
+/** A test's choice of the error each step fails with; 0 lets the step go on. */
+std::function<int (FileStep)>& faultHook()
 {
-    static std::function<bool (FileStep)> hook;
+    static std::function<int (FileStep)> hook;
     return hook;
 }
 
@@ -36,13 +37,20 @@ bool failsByRequest (FileStep step)
 {
     const auto& hook = faultHook();
 
-    if (hook != nullptr && hook (step))
+    if (const auto error = hook != nullptr ? hook (step) : 0; error != 0)
     {
-        errno = EIO;
+        errno = error;
         return true;
     }
 
     return false;
+}
+
+/** The errors with which link() says that the file system makes no hard links (FAT, many FUSE
+    file systems such as sshfs), rather than that this link failed. */
+bool meansNoLinksHere (int error)
+{
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
 }
 
 std::string toPath (const juce::File& file)
@@ -177,18 +185,82 @@ public:
         if (failsByRequest (FileStep::rename))
             return false;
 
-        if (::renameat2 (AT_FDCWD, path.c_str(), AT_FDCWD, targetPath.c_str(), RENAME_NOREPLACE) == 0)
+        if (! failsByRequest (FileStep::renameWithoutReplacing)
+            && ::renameat2 (AT_FDCWD, path.c_str(), AT_FDCWD, targetPath.c_str(), RENAME_NOREPLACE) == 0)
         {
             handedOver = true;
             return true;
         }
 
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+
         // A file system that cannot rename so: a second name made by link is as exclusive, and the
         // temporary one goes with this object.
-        return (errno == EINVAL || errno == ENOSYS) && ::link (path.c_str(), targetPath.c_str()) == 0;
+        if (! failsByRequest (FileStep::link) && ::link (path.c_str(), targetPath.c_str()) == 0)
+            return true;
+
+        return meansNoLinksHere (errno) && moveOntoClaimedName (targetPath);
     }
 
 private:
+    /** For a file system that can neither rename without replacing nor link (sshfs and other FUSE
+        file systems): the name is first claimed by creating an empty file there exclusively, which
+        fails with EEXIST when something has it, and the file is then renamed onto the name that is
+        now ours. Whatever replaces or fills the empty file before the rename (another program that
+        opened the name without asking for it to be free) is left alone, and errno is EEXIST; so is
+        whatever replaced it when the rename fails, while an empty file still ours is removed. */
+    bool moveOntoClaimedName (const std::string& targetPath)
+    {
+        if (failsByRequest (FileStep::claimName))
+            return false;
+
+        const auto claim = ::open (targetPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+
+        if (claim < 0)
+            return false;
+
+        struct stat claimed {};
+        const bool known = ::fstat (claim, &claimed) == 0;
+        ::close (claim);
+
+        if (! known)
+        {
+            // Never seen as ours, so never removed: an empty file may stay at the name.
+            errno = EIO;
+            return false;
+        }
+
+        // The file at the name is still the empty one this claim made.
+        const auto stillOurs = [&]
+        {
+            struct stat now {};
+            return ::lstat (targetPath.c_str(), &now) == 0 && now.st_dev == claimed.st_dev
+                && now.st_ino == claimed.st_ino && S_ISREG (now.st_mode) && now.st_size == 0;
+        };
+
+        const auto giveUp = [&] (int error)
+        {
+            if (stillOurs())
+                ::unlink (targetPath.c_str());
+
+            errno = error;
+            return false;
+        };
+
+        if (failsByRequest (FileStep::renameOntoClaim))
+            return giveUp (errno);
+
+        if (! stillOurs())
+            return giveUp (EEXIST);
+
+        if (::rename (path.c_str(), targetPath.c_str()) != 0)
+            return giveUp (errno);
+
+        handedOver = true;
+        return true;
+    }
+
     bool closeDescriptor()
     {
         if (descriptor < 0)
@@ -671,7 +743,13 @@ bool removeFolderTree (const juce::File& parent, const juce::String& name, uid_t
 }
 
 ScopedFileFaultForTesting::ScopedFileFaultForTesting (std::function<bool (FileStep)> shouldFail)
-    : previous (std::exchange (faultHook(), std::move (shouldFail)))
+    : ScopedFileFaultForTesting (FailingWith {}, [shouldFail = std::move (shouldFail)] (FileStep step)
+                                 { return shouldFail != nullptr && shouldFail (step) ? EIO : 0; })
+{
+}
+
+ScopedFileFaultForTesting::ScopedFileFaultForTesting (FailingWith, std::function<int (FileStep)> errorOf)
+    : previous (std::exchange (faultHook(), std::move (errorOf)))
 {
 }
 

@@ -133,7 +133,10 @@ enum class CreateStatus
 /** Creates a file that holds the content at a name nothing has, never replacing anything: the
     content is written and flushed as replaceFileContent does, and the file takes the target's name
     only while that name is free, in one step with the check. Whatever is at the target, even if
-    it came there a moment before, is left alone and nameTaken returned. */
+    it came there a moment before, is left alone and nameTaken returned. A file system that can
+    neither rename onto a free name only nor make a second name (sshfs and other FUSE file systems)
+    has the name claimed first by an empty file made there exclusively, which the new file then
+    replaces; for that moment the name shows an empty file. */
 CreateStatus createFileWithContent (const juce::File& target, const void* data, std::size_t size);
 
 /** Removes a regular file. Returns true when the file is gone afterwards (also when there was
@@ -173,25 +176,36 @@ enum class FileStep
     flush,
     keepPermissions,
     close,
-    rename,
+    rename,                 ///< the new file is about to take the target's name, whichever way follows
+    renameWithoutReplacing, ///< renaming only onto a free name (renameat2 with RENAME_NOREPLACE)
+    link,                   ///< else a second name for the new file, made only while it is free
+    claimName,              ///< else the free name taken by an empty file made exclusively
+    renameOntoClaim,        ///< then the new file renamed onto that claimed name
     remove
 };
 
 /** Test seam: while an object of this class lives, every step for which the function returns true
-    fails as if the system had refused it. The function is called just before each step, so it can
-    also play another program acting at that moment (taking a name, cutting a file short). Not
-    thread-safe; for tests only. */
+    fails as if the system had refused it (EIO). The function is called just before each step, so
+    it can also play another program acting at that moment (taking a name, cutting a file short).
+    Not thread-safe; for tests only. */
 class ScopedFileFaultForTesting
 {
 public:
     explicit ScopedFileFaultForTesting (std::function<bool (FileStep)> shouldFail);
+
+    /** The same, but the function gives the error a step fails with, as errno, or 0 for a step
+        that goes on: a file system that cannot do a step at all says so with EINVAL (renameat2),
+        ENOSYS, EPERM or EOPNOTSUPP. */
+    struct FailingWith {};
+    ScopedFileFaultForTesting (FailingWith, std::function<int (FileStep)> errorOf);
+
     ~ScopedFileFaultForTesting();
 
     ScopedFileFaultForTesting (const ScopedFileFaultForTesting&) = delete;
     ScopedFileFaultForTesting& operator= (const ScopedFileFaultForTesting&) = delete;
 
 private:
-    std::function<bool (FileStep)> previous;
+    std::function<int (FileStep)> previous;
 };
 
 } // namespace platform

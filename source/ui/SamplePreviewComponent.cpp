@@ -43,7 +43,8 @@ SamplePreviewComponent::SamplePreviewComponent (std::unique_ptr<juce::AudioIODev
     thumbnail.addChangeListener (this);
     // Opened once to learn whether there is an audio output at all, and which; then closed until a
     // sample plays, since an open device keeps its audio thread busy writing silence. The device
-    // manager forgets a device that once failed to open, so the preview keeps its setup.
+    // manager forgets a device that once failed to open, so the preview keeps its setup; a Play
+    // whose device no longer opens tries the default (openAudioOutput).
     if (outputs != nullptr)
         deviceManager.addAudioDeviceType (std::move (outputs)); // the only type: the system's are not looked for
     setAudioChannels (0, 2);
@@ -126,14 +127,27 @@ void SamplePreviewComponent::updateCaption()
 
 bool SamplePreviewComponent::openAudioOutput()
 {
-    // The device that opened before, or the default one when none has opened yet (there was none,
-    // or another program held it).
-    if (outputSetup.outputDeviceName.isNotEmpty())
-        deviceManager.setAudioDeviceSetup (outputSetup, false);
-    else
-        deviceManager.initialiseWithDefaultDevices (0, 2);
+    bool opened = false;
+    for (const auto output : preview::outputsToTry (outputSetup.outputDeviceName.isNotEmpty()))
+    {
+        if (output == preview::OutputToTry::lastOpened)
+        {
+            deviceManager.setAudioDeviceSetup (outputSetup, false);
+        }
+        else
+        {
+            // The device types list their devices when asked to look, which the framework does
+            // once: a default chosen from that list could be a device unplugged since.
+            for (auto* type : deviceManager.getAvailableDeviceTypes())
+                type->scanForDevices();
+            deviceManager.initialiseWithDefaultDevices (0, 2);
+        }
 
-    const auto opened = isAudioDeviceOpen();
+        opened = isAudioDeviceOpen();
+        if (opened)
+            break;
+    }
+
     if (opened)
         outputSetup = deviceManager.getAudioDeviceSetup();
     if (opened != hasAudioOutput)

@@ -21,8 +21,9 @@ namespace ui
 // changes. Without an audio output device it shows the waveform, a playing time of 0.00s and
 // plays nothing. While nothing plays, nothing runs for it: the audio device is closed (it is opened
 // when a sample starts) and the play position's timer stands still. A device that cannot be opened
-// when Play is pressed (another program holds it) counts as none: the preview stays stopped and
-// shows 0.00s until a later Play opens it.
+// when Play is pressed (another program holds it, or it was unplugged) is left for the system's
+// default device; when that does not open either, the preview stays stopped and shows 0.00s until
+// a later Play opens one.
 //
 // Threads: the audio callbacks run on the audio device's thread and touch only the transport,
 // which locks itself; everything else runs on the message thread.
@@ -75,8 +76,8 @@ private:
     // Stops playing and forgets the loaded sample.
     void unload();
 
-    // Opens the output device; false when there is none or it cannot be opened now. The caption
-    // follows what it found.
+    // Opens the output device that opened before, else the default one, and remembers which
+    // opened; false when none opens now. The caption follows what it found.
     bool openAudioOutput();
     void updateCaption();
 

@@ -40,4 +40,11 @@ ClickAction actionOfClick (PlayState state) noexcept
     }
     return ClickAction::nothing;
 }
+
+std::vector<OutputToTry> outputsToTry (bool anOutputOpenedBefore)
+{
+    if (anOutputOpenedBefore)
+        return { OutputToTry::lastOpened, OutputToTry::systemDefault };
+    return { OutputToTry::systemDefault };
+}
 } // namespace ui::preview

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <vector>
 
 // What the sample preview computes, apart from the component that draws and plays it.
 namespace ui::preview
@@ -39,6 +40,17 @@ enum class ClickAction
 };
 
 ClickAction actionOfClick (PlayState state) noexcept;
+
+// The audio outputs Play tries, one after the other until one opens.
+enum class OutputToTry
+{
+    lastOpened,    // the device that opened before, so the sound goes on coming out where it did
+    systemDefault, // the system's default among the devices there are now
+};
+
+// The device that opened before, when one did, then the default: the one before may have gone
+// (a USB interface unplugged) or be held by another program, and the default may be another.
+std::vector<OutputToTry> outputsToTry (bool anOutputOpenedBefore);
 
 // The state after the transport reported whether it plays: playing or stopped, whatever came before.
 constexpr PlayState stateAfterTransportChange (bool transportPlaying) noexcept

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -378,6 +380,34 @@ TEST_F (PresetFileManagerTest, ANameTakenJustBeforeTheInstallationIsNeverReplace
     for (const auto& name : installedNames())
         EXPECT_TRUE (name.startsWith ("Busy") ? presetFolder.getChildFile (name).loadFileAsString() == "x" : ! name.startsWithChar ('.'))
             << name;
+}
+
+// On a file system that can neither rename onto a free name only nor make hard links (sshfs and
+// other FUSE file systems), a preset installs as anywhere, and a name another program takes just
+// before is still never replaced.
+TEST_F (PresetFileManagerTest, PresetsInstallWhereTheFileSystemHasNeitherExclusiveRenameNorLinks)
+{
+    using platform::FileStep;
+    const auto contested = presetFolder.getChildFile ("Kit.iqarnetpreset");
+    {
+        platform::ScopedFileFaultForTesting fuseFileSystem (platform::ScopedFileFaultForTesting::FailingWith {}, [&] (FileStep step)
+        {
+            if (step == FileStep::claimName && ! contested.exists())
+            {
+                EXPECT_TRUE (contested.replaceWithText ("came first"));
+            }
+            return step == FileStep::renameWithoutReplacing ? EINVAL : step == FileStep::link ? ENOSYS : 0;
+        });
+        ASSERT_TRUE (manager.importPresetFile (writePreset ("kit.qarnetpreset", "Kit", "mine")));
+        ASSERT_TRUE (manager.importPresetFile (writePreset ("beat.qarnetpreset", "Beat", "beat")));
+    }
+
+    EXPECT_EQ (contested.loadFileAsString(), "came first");
+    ASSERT_EQ (manager.getNumPresets(), 2);
+    EXPECT_EQ (programNameIn (presetFolder.getChildFile ("Kit 2.iqarnetpreset")), "mine");
+    EXPECT_EQ (programNameIn (presetFolder.getChildFile ("Beat.iqarnetpreset")), "beat");
+    EXPECT_EQ (installedNames(), (juce::StringArray { "Beat.iqarnetpreset", "Kit 2.iqarnetpreset", "Kit.iqarnetpreset", "PresetFileInformation.xml" }));
+    EXPECT_EQ (PresetFileManager (presetFolder).getNumPresets(), 2);
 }
 
 // The user's presets stay listed when the index is damaged: it is made anew from the preset files

@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -546,6 +549,96 @@ TEST_F (FileSystemTest, CreateTakesOnlyAFreeName)
 
     // Nothing but what was asked for: no temporary file stays.
     EXPECT_EQ (folder.listNames(), juce::StringArray ({ "contested.bin", "dangling", "existing.bin", "new.bin" }));
+}
+
+// A file system that can neither rename onto a free name only nor make hard links (sshfs and
+// other FUSE file systems): the name is claimed by an empty file made exclusively, and the new file
+// renamed onto it.
+TEST_F (FileSystemTest, CreateWithoutExclusiveRenameOrLinksClaimsTheNameFirst)
+{
+    using platform::CreateStatus;
+    using Fault = platform::ScopedFileFaultForTesting;
+    const auto create = [] (const juce::File& target, const char* text)
+    { return platform::createFileWithContent (target, text, std::strlen (text)); };
+
+    ASSERT_EQ (create (folder / "usual.bin", "usual"), CreateStatus::created);
+    const auto usualMode = modeOf (folder / "usual.bin");
+
+    // How such file systems refuse: renameat2's flag with EINVAL (ENOSYS without renameat2 at
+    // all), link with ENOSYS (sshfs), EPERM (FAT, the kernel's answer for FUSE) or EOPNOTSUPP.
+    const std::pair<int, int> refusals[] = { { EINVAL, ENOSYS }, { EINVAL, EPERM }, { ENOSYS, EOPNOTSUPP } };
+    juce::StringArray expectedNames { "existing.bin", "usual.bin" };
+
+    for (const auto& [renameError, linkError] : refusals)
+    {
+        SCOPED_TRACE (std::to_string (renameError) + " " + std::to_string (linkError));
+        const auto target = folder / ("new-" + juce::String (linkError) + ".bin");
+        Fault fault (Fault::FailingWith {}, [&, renameError = renameError, linkError = linkError] (FileStep step)
+                     { return step == FileStep::renameWithoutReplacing ? renameError : step == FileStep::link ? linkError : 0; });
+
+        EXPECT_EQ (create (target, "new content"), CreateStatus::created);
+        EXPECT_EQ (target.loadFileAsString(), "new content");
+        EXPECT_EQ (modeOf (target), usualMode); // not the claim's
+        EXPECT_EQ (create (existing, "x"), CreateStatus::nameTaken);
+        expectedNames.add (target.getFileName());
+    }
+
+    EXPECT_EQ (existing.loadFileAsString(), "previous content");
+    expectedNames.sort (false);
+    EXPECT_EQ (folder.listNames(), expectedNames); // no temporary file, no claim left
+
+    // Another program at the name around the claim, and failures on the way: what it put there
+    // stays, and nothing else is left.
+    const auto target = folder / "contested.bin";
+    const auto replaceIt = [&] { EXPECT_TRUE (target.replaceWithText ("theirs")); }; // a file of its own
+    const auto writeIntoIt = [&] { EXPECT_TRUE (target.appendText ("theirs")); };    // into the claimed one
+    const struct
+    {
+        const char* what;
+        FileStep step;                   // where the other program acts, or the step fails
+        std::function<void()> otherProgram;
+        int error;                       // of that step, or 0
+        CreateStatus expected;
+        bool theirsStays;
+    } cases[] = {
+        { "taken just before the claim", FileStep::claimName, replaceIt, 0, CreateStatus::nameTaken, true },
+        { "claimed name replaced", FileStep::renameOntoClaim, replaceIt, 0, CreateStatus::nameTaken, true },
+        { "claimed file written into", FileStep::renameOntoClaim, writeIntoIt, 0, CreateStatus::nameTaken, true },
+        { "rename onto the claim fails", FileStep::renameOntoClaim, nullptr, EIO, CreateStatus::cannotWrite, false },
+        { "rename fails, claimed name replaced", FileStep::renameOntoClaim, replaceIt, EIO, CreateStatus::cannotWrite, true },
+        { "claim fails", FileStep::claimName, nullptr, EIO, CreateStatus::cannotWrite, false },
+        { "link fails for another reason", FileStep::link, nullptr, EIO, CreateStatus::cannotWrite, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        {
+            Fault fault (Fault::FailingWith {}, [&] (FileStep step)
+            {
+                if (step == c.step)
+                {
+                    if (c.otherProgram != nullptr)
+                        c.otherProgram();
+                    return c.error;
+                }
+                return step == FileStep::renameWithoutReplacing ? EINVAL : step == FileStep::link ? ENOSYS : 0;
+            });
+            EXPECT_EQ (create (target, "new content"), c.expected);
+        }
+
+        if (c.theirsStays)
+            EXPECT_EQ (target.loadFileAsString(), "theirs");
+        else
+            EXPECT_FALSE (target.exists());
+
+        auto names = expectedNames;
+        if (c.theirsStays)
+            names.add (target.getFileName());
+        names.sort (false);
+        EXPECT_EQ (folder.listNames(), names);
+        target.deleteFile();
+    }
 }
 
 //==============================================================================

@@ -4,13 +4,16 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace testsupport
 {
-// Audio outputs for a test, in place of the system's: none at all, or one stereo output that the
-// test can have held by another program (opening it then fails, as ALSA's does). An open output
-// starts and stops as a device does, but never asks for sound: whatever plays on it plays until it
-// is stopped.
+// Audio outputs for a test, in place of the system's: none at all, or stereo outputs, each of which
+// the test can have held by another program (opening it then fails, as ALSA's does) or unplug. As
+// the system's do, they are listed as they were at the last look (scanForDevices): an output
+// unplugged since is still listed but does not open, and the default is the first one listed. An
+// open output starts and stops as a device does, but never asks for sound: whatever plays on it
+// plays until it is stopped.
 class TestAudioOutputs final : public juce::AudioIODeviceType
 {
 public:
@@ -19,34 +22,43 @@ public:
     {
         bool exists = true;
         bool held = false; // by another program
+        juce::String name = "Test output";
     };
 
-    explicit TestAudioOutputs (std::shared_ptr<Output> outputToUse) : juce::AudioIODeviceType ("Test outputs"), output (std::move (outputToUse)) {}
-
-    void scanForDevices() override {}
-    juce::StringArray getDeviceNames (bool wantInputNames) const override
+    explicit TestAudioOutputs (std::shared_ptr<Output> outputToUse) : TestAudioOutputs (std::vector { std::move (outputToUse) }) {}
+    explicit TestAudioOutputs (std::vector<std::shared_ptr<Output>> outputsToUse)
+        : juce::AudioIODeviceType ("Test outputs"), outputs (std::move (outputsToUse))
     {
-        return wantInputNames || ! output->exists ? juce::StringArray() : juce::StringArray { deviceName };
     }
-    int getDefaultDeviceIndex (bool forInput) const override { return forInput || ! output->exists ? -1 : 0; }
+
+    void scanForDevices() override
+    {
+        listed.clear();
+        for (const auto& output : outputs)
+            if (output->exists)
+                listed.add (output->name);
+    }
+    juce::StringArray getDeviceNames (bool wantInputNames) const override { return wantInputNames ? juce::StringArray() : listed; }
+    int getDefaultDeviceIndex (bool forInput) const override { return forInput || listed.isEmpty() ? -1 : 0; }
     int getIndexOfDevice (juce::AudioIODevice* device, bool asInput) const override
     {
-        return device != nullptr && ! asInput ? getDeviceNames (false).indexOf (device->getName()) : -1;
+        return device != nullptr && ! asInput ? listed.indexOf (device->getName()) : -1;
     }
     bool hasSeparateInputsAndOutputs() const override { return true; }
     juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String&) override
     {
-        return outputName == deviceName && output->exists ? new Device (output) : nullptr;
+        for (const auto& output : outputs)
+            if (output->name == outputName && output->exists)
+                return new Device (output);
+        return nullptr;
     }
 
 private:
-    static constexpr const char* deviceName = "Test output";
-
     class Device final : public juce::AudioIODevice
     {
     public:
         explicit Device (std::shared_ptr<Output> outputToUse)
-            : juce::AudioIODevice (deviceName, "Test outputs"), output (std::move (outputToUse))
+            : juce::AudioIODevice (outputToUse->name, "Test outputs"), output (std::move (outputToUse))
         {
         }
         ~Device() override { close(); }
@@ -100,6 +112,7 @@ private:
         juce::AudioIODeviceCallback* callback = nullptr;
     };
 
-    std::shared_ptr<Output> output;
+    std::vector<std::shared_ptr<Output>> outputs;
+    juce::StringArray listed; // as of the last scan
 };
 } // namespace testsupport

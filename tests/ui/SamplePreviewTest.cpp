@@ -211,6 +211,36 @@ TEST_F (SamplePreviewTest, WithoutAnOutputThatOpensPlayStartsNothing)
     }
 }
 
+// The output that opened before has gone (a USB interface unplugged) and the system's default is
+// now another one: Play plays on that one, chosen among the outputs there are now.
+TEST_F (SamplePreviewTest, WhenTheOutputThatOpenedBeforeHasGonePlayTakesTheDefault)
+{
+    using Output = testsupport::TestAudioOutputs::Output;
+    const auto interface = std::make_shared<Output> (Output { true, false, "USB interface" });
+    const auto builtIn = std::make_shared<Output> (Output { true, false, "Built-in output" });
+    ui::SamplePreviewComponent preview (std::make_unique<testsupport::TestAudioOutputs> (std::vector { interface, builtIn }));
+    preview.setSize (700, 60);
+    preview.loadSample (sampleOf (3125, 65535, 16384, "Kick"));
+
+    const auto playOn = [&] (const char* expectedOutput)
+    {
+        preview.getPlayButton().triggerClick();
+        ASSERT_TRUE (testsupport::waitUntil ([&] { return preview.getPlayState() == ui::preview::PlayState::playing; }));
+        ASSERT_TRUE (preview.isAudioDeviceOpen());
+        EXPECT_EQ (preview.deviceManager.getCurrentAudioDevice()->getName(), expectedOutput);
+        EXPECT_EQ (preview.getCaption(), "Kick (0.10s)");
+
+        // Another sample stops it, and the output closes.
+        preview.loadSample (sampleOf (3125, 65535, 16384, "Kick"));
+        ASSERT_TRUE (testsupport::waitUntil ([&] { return preview.getPlayState() == ui::preview::PlayState::stopped; }));
+        EXPECT_FALSE (preview.isAudioDeviceOpen());
+    };
+
+    playOn ("USB interface");
+    interface->exists = false;
+    playOn ("Built-in output");
+}
+
 // With an audio output (ALSA's null device, which takes the sound as fast as it comes), the
 // device is open only while a sample plays: an open device keeps its thread writing silence. In a
 // copy of this test program whose ALSA configuration names that device as the default.
