@@ -15,7 +15,6 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
-#include <iostream>
 #include <map>
 #include <optional>
 
@@ -215,57 +214,35 @@ TEST (WindowPlacesAcrossStarts, UnderAWindowManagerTheWindowsOpenWhereTheyWere)
         << "needs openbox (scripts/setup installs it)";
     ASSERT_TRUE (waitFor ([&] { return screen.hasWindowManager(); }));
 
-    // Two starts in a row, from nothing stored. A fault of its own, rare and only on a heavily
-    // loaded machine, spoils a round now and then: a window ends at the top left of the screen,
-    // moved there by the program itself (the framework reads the window's position before the
-    // window manager has moved the new window where the program asked, and then asks for the
-    // position it read). Such a round is tried again, at most three times in all; a frame counted
-    // twice spoils every round.
-    juce::StringArray spoiled;
-    for (int round = 0; round < 3; ++round)
-    {
-        const auto why = [&]() -> juce::String {
-            // No search and no receive: no dialog opens. The preset window opens.
-            testsupport::ScratchFolder home;
-            const auto preferences = (home / "config").getChildFile ("ZANT/ZANT pindo sample Sound Librarian/PreferencesData.xml");
-            if (! preferences.create().wasOk()
-                || ! preferences.replaceWithText ("<PreferencesData><MidiPortAutoScan Value=\"0\"/><AutoReceive Value=\"0\"/>"
-                                                  "<ShowPresetWindow Value=\"1\"/></PreferencesData>"))
-                return "no preferences file";
+    // Two starts in a row, from nothing stored. No search and no receive: no dialog opens. The
+    // preset window opens.
+    testsupport::ScratchFolder home;
+    const auto preferences = (home / "config").getChildFile ("ZANT/ZANT pindo sample Sound Librarian/PreferencesData.xml");
+    ASSERT_TRUE (preferences.create().wasOk());
+    ASSERT_TRUE (preferences.replaceWithText ("<PreferencesData><MidiPortAutoScan Value=\"0\"/><AutoReceive Value=\"0\"/>"
+                                              "<ShowPresetWindow Value=\"1\"/></PreferencesData>"));
 
-            juce::String log;
-            const auto first = runOnce (screen, xServer.getName(), home.get(), log);
-            if (! first.has_value())
-                return "first start: the windows did not show, or the program did not end\n" + log;
-            const auto mainStored = storedPosition (preferences, "MainWindow");
-            const auto presetsStored = storedPosition (preferences, "PresetWindow");
-            // The frame's top left is stored, where the window manager put the frame; and it did
-            // frame the window: the frame is not the inside.
-            if (mainStored != first->mainFrame || presetsStored != first->presetsFrame
-                || first->presetsFrame == first->presetsInside.getTopLeft())
-                return "first start: stored " + mainStored.toString() + " and " + presetsStored.toString() + " for frames at "
-                       + first->mainFrame.toString() + " and " + first->presetsFrame.toString();
+    juce::String log;
+    const auto first = runOnce (screen, xServer.getName(), home.get(), log);
+    ASSERT_TRUE (first.has_value()) << "first start: the windows did not show, or the program did not end\n" << log;
+    const auto mainStored = storedPosition (preferences, "MainWindow");
+    const auto presetsStored = storedPosition (preferences, "PresetWindow");
+    // The frame's top left is stored, where the window manager put the frame; and it did frame
+    // the window: the frame is not the inside.
+    EXPECT_EQ (mainStored, first->mainFrame) << "stored " << mainStored.toString() << " for a frame at " << first->mainFrame.toString();
+    EXPECT_EQ (presetsStored, first->presetsFrame) << "stored " << presetsStored.toString() << " for a frame at " << first->presetsFrame.toString();
+    EXPECT_NE (first->presetsFrame, first->presetsInside.getTopLeft());
 
-            const auto second = runOnce (screen, xServer.getName(), home.get(), log);
-            if (! second.has_value())
-                return "second start: the windows did not show, or the program did not end\n" + log;
-            // (The main window's first start, with nothing stored, keeps the width it was made
-            // with; later starts give it its fixed width. Its place is what is compared.)
-            if (second->mainInside.getTopLeft() != first->mainInside.getTopLeft() || second->presetsInside != first->presetsInside)
-                return "second start: the insides at " + second->mainInside.toString() + " and " + second->presetsInside.toString()
-                       + ", first at " + first->mainInside.toString() + " and " + first->presetsInside.toString();
-            if (storedPosition (preferences, "MainWindow") != mainStored || storedPosition (preferences, "PresetWindow") != presetsStored)
-                return "second start: stored " + storedPosition (preferences, "MainWindow").toString() + " and "
-                       + storedPosition (preferences, "PresetWindow").toString();
-            return {};
-        }();
-        if (why.isEmpty())
-            break;
-        spoiled.add (why);
-    }
-    EXPECT_LT (spoiled.size(), 3) << spoiled.joinIntoString ("\n");
-    if (! spoiled.isEmpty())
-        std::cerr << "rounds tried again:\n" << spoiled.joinIntoString ("\n") << std::endl;
+    const auto second = runOnce (screen, xServer.getName(), home.get(), log);
+    ASSERT_TRUE (second.has_value()) << "second start: the windows did not show, or the program did not end\n" << log;
+    // (The main window's first start, with nothing stored, keeps the width it was made with;
+    // later starts give it its fixed width. Its place is what is compared.)
+    EXPECT_EQ (second->mainInside.getTopLeft(), first->mainInside.getTopLeft())
+        << "main window at " << second->mainInside.toString() << ", first at " << first->mainInside.toString();
+    EXPECT_EQ (second->presetsInside, first->presetsInside)
+        << "preset window at " << second->presetsInside.toString() << ", first at " << first->presetsInside.toString();
+    EXPECT_EQ (storedPosition (preferences, "MainWindow"), mainStored);
+    EXPECT_EQ (storedPosition (preferences, "PresetWindow"), presetsStored);
 
     windowManager.kill();
 }
