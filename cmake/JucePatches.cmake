@@ -67,6 +67,7 @@ foreach(patch
         resting-windows
         buffered-input
         window-position-hints
-        first-paint-position)
+        first-paint-position
+        desktop-chooser)
     include("${CMAKE_CURRENT_LIST_DIR}/juce-patches/${patch}.cmake")
 endforeach()

@@ -40,6 +40,10 @@ public:
     void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override { x58064_application::requestQuit(); }
 
+    // From a signal that asks the program to end until the quit goes the usual way (see
+    // SignalledQuit).
+    bool isEndingOnASignal() const noexcept { return signalledQuit.isUnderWay(); }
+
 private:
     const x58064_application::StartupEnvironment environment;
     x58064_application::ApplicationStartupProcess startupProcess;

@@ -17,8 +17,16 @@ SignalledQuitStep nextSignalledQuitStep (const SignalledQuitView& view)
     const auto mustWait = view.somethingInFront || view.dialogRuns || view.transferRuns || view.searchRuns;
     if (! mustWait)
         return SignalledQuitStep::quit;
-    if (view.patienceIsOver)
-        return SignalledQuitStep::giveUp;
+
+    if (view.somethingInFront && view.workWithoutCancel)
+    {
+        if (view.signalledAgain)
+            return SignalledQuitStep::stopTheWorkInFront;
+        return view.alreadyTold ? SignalledQuitStep::wait : SignalledQuitStep::sayItEndsAfterTheTransfer;
+    }
+
+    if (view.patienceIsOver && ! view.alreadyTold)
+        return SignalledQuitStep::sayWhatItWaitsFor;
     return view.somethingInFront ? SignalledQuitStep::closeTheDialogInFront : SignalledQuitStep::wait;
 }
 
@@ -35,11 +43,21 @@ void SignalledQuit::begin()
 {
     // The question a signal led to is its answer: a second signal while it is open does not
     // close it only to ask it again.
-    if (underWay || asking)
+    if (asking)
         return;
+
+    if (underWay)
+    {
+        signalledAgain = true;
+        startTimer (firstLookMs);
+        return;
+    }
+
     underWay = true;
+    signalledAgain = false;
+    told = false;
     signalledAt = clock.getMillisecondCounter();
-    startTimer (lookIntervalMs);
+    startTimer (firstLookMs);
 }
 
 SignalledQuitView SignalledQuit::look()
@@ -48,10 +66,13 @@ SignalledQuitView SignalledQuit::look()
     const auto* dialogs = ui::ModalDialogState::getInstanceWithoutCreating();
 
     SignalledQuitView view;
-    view.somethingInFront = juce::Component::getCurrentlyModalComponent() != nullptr; // a menu among them
+    view.somethingInFront = ui::isSomethingInFront();
+    view.workWithoutCancel = ui::isWorkWithoutCancelInFront();
     view.dialogRuns = dialogs != nullptr && dialogs->isModal();
     view.transferRuns = transfers != nullptr && transfers->isBusy();
     view.searchRuns = ! midi::MidiDeviceManager::isScanIdle();
+    view.signalledAgain = signalledAgain;
+    view.alreadyTold = told;
     // Unsigned difference: right across the counter's wrap.
     view.patienceIsOver = clock.getMillisecondCounter() - signalledAt > static_cast<std::uint32_t> (patienceMs);
     return view;
@@ -60,22 +81,40 @@ SignalledQuitView SignalledQuit::look()
 void SignalledQuit::timerCallback()
 {
     const auto view = look();
-    switch (nextSignalledQuitStep (view))
+    const auto step = nextSignalledQuitStep (view);
+
+    // The first look comes at once; after it, what is closing or running is looked at again a
+    // few times a second, not more.
+    if (step != SignalledQuitStep::quit && getTimerInterval() != lookIntervalMs)
+        startTimer (lookIntervalMs);
+
+    switch (step)
     {
         case SignalledQuitStep::closeTheDialogInFront:
-            ui::closeDialogInFront();
+            ui::closeDialogInFront (ui::CloseRequest::first);
             return;
 
-        case SignalledQuitStep::wait:
+        case SignalledQuitStep::stopTheWorkInFront:
+            ui::closeDialogInFront (ui::CloseRequest::repeated);
             return;
 
-        case SignalledQuitStep::giveUp:
+        case SignalledQuitStep::sayItEndsAfterTheTransfer:
+            told = true;
+            std::cerr << "Asked to end: the transfer with the instrument cannot be cancelled, so the program ends when it "
+                         "has ended. Ask again to stop the transfer."
+                      << std::endl;
+            return;
+
+        case SignalledQuitStep::sayWhatItWaitsFor:
+            told = true;
             std::cerr << "Asked to end, but "
                       << (view.transferRuns ? "the transfer with the instrument"
                           : view.searchRuns ? "the instrument search"
                                             : "an open dialog")
-                      << " did not end within " << patienceMs / 1000 << " s: the program runs on." << std::endl;
-            end();
+                      << " has not ended within " << patienceMs / 1000 << " s: the program ends when it has." << std::endl;
+            return;
+
+        case SignalledQuitStep::wait:
             return;
 
         case SignalledQuitStep::quit:

@@ -1,5 +1,13 @@
 #include "ui/DialogRunner.h"
 
+namespace juce
+{
+// The desktop's own file chooser, which a synchronous browseFor... waits for: whether one runs,
+// and its end as by its Cancel. Added to the framework by cmake/juce-patches/desktop-chooser.cmake.
+bool juce_isDesktopFileChooserRunning();
+bool juce_endDesktopFileChooser();
+} // namespace juce
+
 namespace ui
 {
 namespace
@@ -56,9 +64,28 @@ void closeEnclosingDialog (juce::Component& content, int exitCode)
     }
 }
 
-bool closeDialogInFront()
+bool isSomethingInFront()
+{
+    // An open menu is a modal component too.
+    return juce::juce_isDesktopFileChooserRunning() || juce::Component::getCurrentlyModalComponent() != nullptr;
+}
+
+bool isWorkWithoutCancelInFront()
+{
+    if (juce::juce_isDesktopFileChooserRunning())
+        return false;
+    auto* front = juce::Component::getCurrentlyModalComponent();
+    auto* content = front != nullptr ? findCancelOnRequest (*front) : nullptr;
+    return content != nullptr && ! content->closesOnRequest();
+}
+
+bool closeDialogInFront (CloseRequest request)
 {
     if (juce::PopupMenu::dismissAllActiveMenus())
+        return true;
+
+    // The chooser's wait is the innermost loop: whatever modal component is open lies under it.
+    if (juce::juce_endDesktopFileChooser())
         return true;
 
     auto* front = juce::Component::getCurrentlyModalComponent();
@@ -66,9 +93,16 @@ bool closeDialogInFront()
         return false;
 
     if (auto* content = findCancelOnRequest (*front))
-        content->cancelOnRequest();
+    {
+        if (request == CloseRequest::repeated)
+            content->stopOnRepeatedRequest();
+        else
+            content->cancelOnRequest();
+    }
     else
+    {
         front->exitModalState (0);
+    }
     return true;
 }
 } // namespace ui

@@ -48,14 +48,38 @@ class CancelOnRequest
 public:
     virtual ~CancelOnRequest() = default;
     virtual void cancelOnRequest() = 0;
+
+    // False while the dialog runs work that offers no Cancel (a transfer that must not be cut
+    // short by a click): a request then leaves it running, and the dialog closes once it has ended.
+    virtual bool closesOnRequest() const { return true; }
+
+    // The request made again (a second signal): stops even such work as a Cancel would stop it,
+    // at its next step, and then closes as a request does.
+    virtual void stopOnRepeatedRequest() { cancelOnRequest(); }
+};
+
+// Whether something is in front that closeDialogInFront can close: an open menu, a modal
+// component, or the desktop's own file chooser (zenity or kdialog, a program of its own that
+// no component stands for).
+bool isSomethingInFront();
+
+// Whether the dialog in front runs work that offers no Cancel (see CancelOnRequest).
+bool isWorkWithoutCancelInFront();
+
+// How insistent a request to close what is in front is.
+enum class CloseRequest
+{
+    first,   // work without Cancel runs on
+    repeated // work without Cancel stops as a Cancel would stop it
 };
 
 // Asks what is in front to close as its Cancel, or its only button, would close it: an open menu,
-// else the topmost modal component (a dialog window, the framework's file chooser or message box)
-// through the CancelOnRequest of its content, or as by its close button and Escape (exit code 0).
-// False when nothing modal is open. The dialog's loop ends on a later message, and only then has
-// the code that ran the dialog gone on.
-bool closeDialogInFront();
+// else the desktop's own file chooser (its process ends, and nothing is chosen), else the topmost
+// modal component (a dialog window, the framework's file chooser or message box) through the
+// CancelOnRequest of its content, or as by its close button and Escape (exit code 0). False when
+// nothing is open. The dialog's loop ends on a later message, and only then has the code that ran
+// the dialog gone on.
+bool closeDialogInFront (CloseRequest request = CloseRequest::first);
 
 // Ends the dialog that shows `content`: the nearest enclosing dialog window leaves its modal state
 // with the exit code (or the nearest DialogExitReceiver takes it). Nothing when there is none.

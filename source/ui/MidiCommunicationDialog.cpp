@@ -262,6 +262,20 @@ void MidiCommunicationDialog::cancelOnRequest()
         cancelTransfer();
 }
 
+bool MidiCommunicationDialog::closesOnRequest() const
+{
+    // While a transfer without Cancel runs, neither button shows.
+    return okButton.isVisible() || cancelButton.isVisible();
+}
+
+void MidiCommunicationDialog::stopOnRepeatedRequest()
+{
+    if (okButton.isVisible() && okButton.isEnabled())
+        closeDialog();
+    else if (! okButton.isVisible())
+        cancelTransfer();
+}
+
 void MidiCommunicationDialog::cancelTransfer()
 {
     cancelButton.setEnabled (false);

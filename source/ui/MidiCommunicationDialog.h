@@ -36,7 +36,8 @@ public:
 // success and otherwise shows the result until OK. Escape takes Cancel while the process runs and
 // OK once it has ended; Return (or Space) takes OK. Asked from outside to close (a request to end
 // the program), it cancels a running transfer as its Cancel does and closes as its OK once the
-// result shows; a transfer without Cancel runs to its end first.
+// result shows; a transfer without Cancel runs to its end first, unless the request is made again:
+// then it stops as a Cancel would stop it (at the process's next step).
 //
 // Threads: message thread only; the process's and the thread's notices arrive there. The
 // destructor asks a running process to stop and waits for its end, however long it takes.
@@ -63,6 +64,8 @@ public:
     void visibilityChanged() override;
 
     void cancelOnRequest() override;
+    bool closesOnRequest() const override;
+    void stopOnRepeatedRequest() override;
 
     // Whether the process succeeded; false until its run has ended.
     bool hasSucceeded() const noexcept { return succeeded; }

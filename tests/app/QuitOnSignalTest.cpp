@@ -1,7 +1,9 @@
 // A signal that asks the program to end, sent to the whole program (the emulated-instrument build
 // of it, a process of its own under an X server of its own): it ends as after the window's close
 // button, with exit code 0, its preferences written and its single-instance socket gone; also
-// while a dialog is open, which the signal closes first.
+// while a dialog is open, which the signal closes first, while a transfer without Cancel runs,
+// which it waits for (a second signal stops it), and while the desktop's own file chooser, a
+// program of its own, is open, which it ends.
 #include "journeys/Journeys.h"
 #include "platform/InstanceChannel.h"
 #include "support/PrivateXServer.h"
@@ -9,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <vector>
@@ -22,22 +26,42 @@ namespace
 {
 const juce::File emulatedProgram { LIBRARIAN_BINARY_DIR "/tests/librarian_emulated" };
 
+int occurrences (const juce::String& text, const juce::String& part)
+{
+    int count = 0;
+    for (auto at = text.indexOf (part); at >= 0; at = text.indexOf (at + part.length(), part))
+        ++count;
+    return count;
+}
+
 // The program, started with `home` as its folder on `display` and these further arguments; its
 // output goes to `log`.
 class RunningProgram
 {
 public:
-    RunningProgram (const juce::File& home, const juce::String& display, const juce::File& log, const juce::StringArray& more = {})
+    // `environment` changes the test's own: "NAME=value" sets a variable, a bare "NAME" removes it.
+    RunningProgram (const juce::File& home, const juce::String& display, const juce::File& log, const juce::StringArray& more = {},
+                    const juce::StringArray& environmentChanges = {})
     {
         std::vector<std::string> arguments { emulatedProgram.getFullPathName().toStdString(), "--home",
                                              home.getFullPathName().toStdString() };
         for (const auto& argument : more)
             arguments.push_back (argument.toStdString());
-        std::vector<std::string> environment { "DISPLAY=" + display.toStdString(), "LANGUAGE=en", "LC_ALL=C.UTF-8" };
+        juce::StringArray changes { "DISPLAY=" + display, "LANGUAGE=en", "LC_ALL=C.UTF-8" };
+        changes.addArray (environmentChanges);
+        std::vector<std::string> environment;
+        for (const auto& change : changes)
+            if (change.containsChar ('='))
+                environment.push_back (change.toStdString());
         for (auto** variable = environ; *variable != nullptr; ++variable)
-            if (! juce::String (*variable).startsWith ("DISPLAY=") && ! juce::String (*variable).startsWith ("LANGUAGE=")
-                && ! juce::String (*variable).startsWith ("LC_ALL="))
+        {
+            const juce::String name = juce::String (*variable).upToFirstOccurrenceOf ("=", false, false);
+            const auto changed = std::any_of (changes.begin(), changes.end(), [&name] (const juce::String& change) {
+                return change.upToFirstOccurrenceOf ("=", false, false) == name;
+            });
+            if (! changed)
                 environment.push_back (*variable);
+        }
 
         std::vector<char*> argv, envp;
         for (auto& argument : arguments)
@@ -183,6 +207,122 @@ TEST_P (ProgramEndsOnSignal, WhileTheInstrumentSearchRuns)
 {
     endsOnTheSignalOnceReady ("search-until-signal");
 }
+
+// The program with the emulated instrument answering slowly, made by a journey to wait with a
+// transfer that offers no Cancel (Send All Samples) for the test's signals.
+struct ProgramEndsAfterATransferWithoutCancel : ::testing::Test
+{
+    void SetUp() override
+    {
+        if (! xServer.isRunning())
+            GTEST_SKIP() << "needs Xvfb";
+        ASSERT_TRUE (emulatedProgram.existsAsFile());
+    }
+
+    // Sends one SIGTERM each time the journey says it is ready for it; the program ends with 0 (the
+    // journey came true), its preferences written.
+    juce::String endsAfterSignals (const juce::String& journey, int signals)
+    {
+        const auto log = home / "program.log";
+        RunningProgram program (home.get(), xServer.getName(), log,
+                                { "--journey", journey, "--reply-delay", "20", "--screenshots", (home / "shots").getFullPathName() });
+        EXPECT_TRUE (program.isStarted());
+
+        for (int sent = 0; sent < signals; ++sent)
+        {
+            for (int i = 0; i < 12000 && occurrences (log.loadFileAsString(), journeys::readyForTheSignal) <= sent; ++i)
+                juce::Thread::sleep (10);
+            if (occurrences (log.loadFileAsString(), journeys::readyForTheSignal) <= sent)
+            {
+                ADD_FAILURE() << "the journey was not ready for signal " << sent + 1 << "\n" << log.loadFileAsString();
+                return {};
+            }
+            if (sent == 0)
+                preferences.deleteFile(); // what the program writes on its way out, and only then
+            program.send (SIGTERM);
+        }
+
+        EXPECT_TRUE (program.waitForEnd()) << log.loadFileAsString();
+        EXPECT_TRUE (program.endedWithCodeZero()) << program.howItEnded() << "\n" << log.loadFileAsString();
+        EXPECT_TRUE (preferences.loadFileAsString().contains ("MainWindowPositionX"));
+        return log.loadFileAsString();
+    }
+
+    testsupport::PrivateXServer xServer { "1280x1024x24" }; // the journey clicks in the windows
+    testsupport::ScratchFolder home;
+    const juce::File preferences = home.get().getChildFile ("config/ZANT/ZANT pindo sample Sound Librarian/PreferencesData.xml");
+};
+
+// The signal is never forgotten: the program says once that it ends when the transfer has ended,
+// and does, through the question about the received library (the journey checks that the whole
+// send reached the instrument first).
+TEST_F (ProgramEndsAfterATransferWithoutCancel, OnceTheTransferHasEnded)
+{
+    const auto log = endsAfterSignals ("send-without-cancel-until-signal", 1);
+    EXPECT_EQ (occurrences (log, "the program ends when it has ended"), 1) << log;
+    EXPECT_FALSE (log.contains ("runs on")) << log;
+}
+
+// A second signal stops the transfer as a Cancel would, and the quit goes on (the journey checks
+// that the send stopped at its next sample and the library and its undo history are as before).
+TEST_F (ProgramEndsAfterATransferWithoutCancel, SoonerWhenTheSignalComesAgain)
+{
+    const auto log = endsAfterSignals ("send-without-cancel-until-two-signals", 2);
+    EXPECT_EQ (occurrences (log, "the program ends when it has ended"), 1) << log;
+}
+
+// A stand-in for the desktop's file chooser on the PATH, found by the framework as the real one
+// would be: it writes its process number and waits. The signal ends it as its Cancel would and
+// the program ends with 0.
+struct ProgramEndsWithTheDesktopChooserOpen : ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P (ProgramEndsWithTheDesktopChooserOpen, WhichItEnds)
+{
+    testsupport::PrivateXServer xServer { "1280x1024x24" }; // the journey clicks in the windows
+    if (! xServer.isRunning())
+        GTEST_SKIP() << "needs Xvfb";
+    ASSERT_TRUE (emulatedProgram.existsAsFile());
+    testsupport::ScratchFolder home;
+
+    const juce::String chooser (GetParam());
+    const auto bin = home / "bin";
+    const auto processNumber = home / "chooser.pid";
+    ASSERT_TRUE (bin.createDirectory());
+    const auto standIn = bin.getChildFile (chooser);
+    ASSERT_TRUE (standIn.replaceWithText ("#!/bin/sh\necho $$ > '" + processNumber.getFullPathName() + "'\nexec sleep 600\n", false, false, "\n"));
+    ASSERT_TRUE (standIn.setExecutePermission (true));
+
+    const auto log = home / "program.log";
+    // kdialog is taken in a KDE session, zenity elsewhere.
+    RunningProgram program (home.get(), xServer.getName(), log,
+                            { "--no-instrument", "--journey", "desktop-chooser-until-signal", "--screenshots", (home / "shots").getFullPathName() },
+                            { "PATH=" + bin.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"),
+                              chooser == "kdialog" ? "KDE_FULL_SESSION=true" : "KDE_FULL_SESSION" });
+    ASSERT_TRUE (program.isStarted());
+
+    for (int i = 0; i < 12000 && ! log.loadFileAsString().contains (journeys::readyForTheSignal); ++i)
+        juce::Thread::sleep (10);
+    ASSERT_TRUE (log.loadFileAsString().contains (journeys::readyForTheSignal)) << log.loadFileAsString();
+    for (int i = 0; i < 6000 && processNumber.loadFileAsString().getIntValue() <= 0; ++i)
+        juce::Thread::sleep (10);
+    const auto standInProcess = processNumber.loadFileAsString().getIntValue();
+    ASSERT_GT (standInProcess, 0) << "the stand-in " << chooser << " was started";
+
+    program.send (SIGTERM);
+    ASSERT_TRUE (program.waitForEnd()) << log.loadFileAsString();
+    EXPECT_TRUE (program.endedWithCodeZero()) << program.howItEnded() << "\n" << log.loadFileAsString();
+
+    // Ended, and not left behind: gone, or a zombie that nobody collected.
+    const auto state = juce::File ("/proc/" + juce::String (standInProcess) + "/stat").loadFileAsString().fromLastOccurrenceOf (")", false, false).trim();
+    EXPECT_TRUE (state.isEmpty() || state.startsWith ("Z")) << "the stand-in " << chooser << " still runs: " << state;
+    if (state.isNotEmpty() && ! state.startsWith ("Z"))
+        ::kill (standInProcess, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryDesktopChooser, ProgramEndsWithTheDesktopChooserOpen, ::testing::Values ("zenity", "kdialog"),
+                          [] (const ::testing::TestParamInfo<const char*>& info) { return std::string (info.param); });
 
 INSTANTIATE_TEST_SUITE_P (EverySignalThatAsksToEnd, ProgramEndsOnSignal, ::testing::Values (SIGTERM, SIGHUP, SIGINT),
                           [] (const ::testing::TestParamInfo<int>& info) {

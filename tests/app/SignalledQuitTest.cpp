@@ -28,21 +28,28 @@ struct StepCase
     SignalledQuitStep step;
 };
 
-TEST (SignalledQuit, ClosesEveryDialogWaitsForWhatRunsAndQuitsOnlyThen)
+TEST (SignalledQuit, ClosesEveryDialogWaitsForWhatRunsHoweverLongAndQuitsOnlyThen)
 {
-    // in front, dialog runs, transfer, search, patience over
+    using Step = SignalledQuitStep;
+    // in front, work without Cancel, dialog runs, transfer, search, signalled again, already told, patience over
     const StepCase cases[] {
-        { "nothing open", { false, false, false, false, false }, SignalledQuitStep::quit },
-        { "nothing open, long after the signal", { false, false, false, false, true }, SignalledQuitStep::quit },
-        { "an alert", { true, true, false, false, false }, SignalledQuitStep::closeTheDialogInFront },
-        { "a menu", { true, false, false, false, false }, SignalledQuitStep::closeTheDialogInFront },
-        { "the progress dialog of a transfer", { true, true, true, false, false }, SignalledQuitStep::closeTheDialogInFront },
-        { "a closed dialog whose loop has not ended", { false, true, false, false, false }, SignalledQuitStep::wait },
-        { "a transfer between its dialogs", { false, false, true, false, false }, SignalledQuitStep::wait },
-        { "the instrument search", { false, false, false, true, false }, SignalledQuitStep::wait },
-        { "a transfer that ignores its cancel", { true, true, true, false, true }, SignalledQuitStep::giveUp },
-        { "a search that does not end", { false, false, false, true, true }, SignalledQuitStep::giveUp },
-        { "a desktop chooser, a program of its own", { false, true, false, false, true }, SignalledQuitStep::giveUp },
+        { "nothing open", { false, false, false, false, false, false, false, false }, Step::quit },
+        { "nothing open, long after the signal, signalled again", { false, false, false, false, false, true, true, true }, Step::quit },
+        { "an alert (or the desktop's chooser)", { true, false, true, false, false, false, false, false }, Step::closeTheDialogInFront },
+        { "a menu", { true, false, false, false, false, false, false, false }, Step::closeTheDialogInFront },
+        { "the progress dialog of a transfer with Cancel", { true, false, true, true, false, false, false, false }, Step::closeTheDialogInFront },
+        { "a transfer without Cancel", { true, true, true, true, false, false, false, false }, Step::sayItEndsAfterTheTransfer },
+        { "a transfer without Cancel, said so", { true, true, true, true, false, false, true, false }, Step::wait },
+        { "a transfer without Cancel, long after", { true, true, true, true, false, false, true, true }, Step::wait },
+        { "a transfer without Cancel, signalled again", { true, true, true, true, false, true, true, false }, Step::stopTheWorkInFront },
+        { "a transfer without Cancel, signalled twice at once", { true, true, true, true, false, true, false, false }, Step::stopTheWorkInFront },
+        { "a closed dialog whose loop has not ended", { false, false, true, false, false, false, false, false }, Step::wait },
+        { "a transfer between its dialogs", { false, false, false, true, false, false, false, false }, Step::wait },
+        { "the instrument search", { false, false, false, false, true, false, false, false }, Step::wait },
+        { "a search that has not ended within patience", { false, false, false, false, true, false, false, true }, Step::sayWhatItWaitsFor },
+        { "a search that has not ended, said so", { false, false, false, false, true, false, true, true }, Step::wait },
+        { "a dialog that has not closed within patience", { true, false, true, false, false, false, false, true }, Step::sayWhatItWaitsFor },
+        { "a dialog that has not closed, said so", { true, false, true, false, false, false, true, true }, Step::closeTheDialogInFront },
     };
     for (const auto& c : cases)
         EXPECT_EQ (x58064_application::nextSignalledQuitStep (c.view), c.step) << c.what;
@@ -138,24 +145,27 @@ TEST_F (SignalledQuitInTheProgram, AnOpenMenuIsDismissedAndThenTheQuitGoesOn)
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
-TEST_F (SignalledQuitInTheProgram, WhatDoesNotEndWithinPatienceIsGivenUpAndTheProgramRunsOn)
+TEST_F (SignalledQuitInTheProgram, WhatDoesNotEndWithinPatienceIsNamedOnceAndWaitedForUntilItEnds)
 {
-    // A dialog that cannot be closed from here (a desktop chooser is a program of its own).
+    // A dialog whose loop goes on (as a desktop chooser did before it could be ended from here).
+    testing::internal::CaptureStderr();
     ui::ModalDialogState::getInstance()->setModal (true);
     signalled.begin();
-    testsupport::pumpMessages (200);
-    EXPECT_TRUE (signalled.isUnderWay());
-
     clock.sleep (x58064_application::SignalledQuit::patienceMs + 1);
-    pumpUntil ([this] { return ! signalled.isUnderWay(); });
-    EXPECT_FALSE (signalled.isUnderWay());
+    // Long enough for several looks after patience is over.
+    testsupport::pumpMessages (4 * x58064_application::SignalledQuit::lookIntervalMs);
+    EXPECT_TRUE (signalled.isUnderWay()) << "the signal is not forgotten";
     EXPECT_EQ (quitter.quits, 0);
-    ui::ModalDialogState::getInstance()->setModal (false);
 
-    // The next signal starts again.
-    signalled.begin();
+    ui::ModalDialogState::getInstance()->setModal (false);
     pumpUntil ([this] { return quitter.quits > 0; });
+    const auto said = juce::String (testing::internal::GetCapturedStderr());
     EXPECT_EQ (quitter.quits, 1);
+    EXPECT_FALSE (signalled.isUnderWay());
+    EXPECT_EQ (said.indexOf ("has not ended within 10 s: the program ends when it has"),
+               said.lastIndexOf ("has not ended within 10 s: the program ends when it has"))
+        << said;
+    EXPECT_TRUE (said.contains ("an open dialog has not ended within 10 s")) << said;
 }
 
 struct HandOverQueueTest : ::testing::Test

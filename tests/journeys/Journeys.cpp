@@ -6,6 +6,7 @@
 #include "app/ApplicationMenuCommandId.h"
 #include "app/ApplicationMenuManager.h"
 #include "app/CommandTable.h"
+#include "app/LibrarianApplication.h"
 #include "app/MainWindow.h"
 #include "application/ApplicationUndoManager.h"
 #include "application/SelectionStatus.h"
@@ -27,6 +28,13 @@
 
 #include <signal.h>
 #include <unistd.h>
+
+namespace juce
+{
+// Whether the desktop's own file chooser runs: added to the framework by
+// cmake/juce-patches/desktop-chooser.cmake.
+bool juce_isDesktopFileChooserRunning();
+} // namespace juce
 
 namespace journeys
 {
@@ -786,6 +794,107 @@ void searchUntilASignal (JourneyDriver& driver, JourneyWorld&)
     driver.waitUntilTheProgramQuits ("the program ends", 120.0);
 }
 
+// Whether a signal from outside has asked the program to end, and the quit is on its way.
+bool askedToEnd()
+{
+    auto* application = dynamic_cast<LibrarianApplication*> (juce::JUCEApplicationBase::getInstance());
+    return application != nullptr && application->isEndingOnASignal();
+}
+
+constexpr int sampleHeaderDump = 0x4E;
+
+// Send All Samples, whose progress dialog offers no Cancel, to an instrument that answers slowly
+// (--reply-delay); it holds its answer to the tenth sample header (the tenth slot emptied before
+// the samples go) until the program has taken the signal that the test sends from outside, so
+// that the signal surely comes while the send runs, however busy the machine is. `signals` is how
+// many the test sends; the journey tells it when each may come. Then the question about the
+// received library, never saved, comes, and No ends the program.
+void sendWithoutCancelUntilSignals (JourneyDriver& driver, JourneyWorld& world, int signals)
+{
+    // Send All Samples: every slot emptied, then every sample's header, and the data of each of
+    // the instrument's samples.
+    const int wholeSend = 2 * testsupport::EmulatedInstrument::numSamples;
+
+    startAndReceive (driver);
+    const auto before = driver.onMessageThread<LibraryAsSeen> ([] { return lookAtTheLibrary(); });
+
+    const HeldAnswer signalTaken;
+    auto headers = std::make_shared<std::atomic<int>> (0);
+    testsupport::EmulatedInstrument::Behaviour holdTheTenth;
+    holdTheTenth.delayMs = world.replyDelayMs;
+    holdTheTenth.onArrival = [headers, released = signalTaken.event] {
+        if (++*headers == 10)
+            released->wait (300000);
+    };
+    world.instrument.setBehaviour (sampleHeaderDump, holdTheTenth);
+
+    // Send All Samples has no key: the command comes through the message queue, as from the menu.
+    driver.run ([] { x58064_menu::ApplicationMenuManager::getInstance()->getCommandManager().invokeDirectly (midiSendAllSamples, true); });
+    driver.waitUntil ("the write warning asks first", [] { return isDialogOpen() && buttonLabelled ("OK") != nullptr; });
+    driver.click ("OK", [] { return JourneyDriver::centreOf (buttonLabelled ("OK")); });
+    driver.waitUntil ("the send runs without Cancel and the instrument holds its answer to the tenth header", [headers] {
+        auto* dialog = progressDialog();
+        return headers->load() >= 10 && dialog != nullptr && ! dialog->getCancelButton().isVisible() && ! dialog->getOkButton().isVisible();
+    });
+    driver.screenshot ("sending");
+
+    driver.log (readyForTheSignal);
+    driver.waitUntil ("the program takes the signal", [] { return askedToEnd(); });
+    if (signals == 1)
+    {
+        signalTaken.release();
+        driver.waitUntil ("the send has ended and the question about the changes comes", [] { return theQuestionShows(); }, 240.0);
+        driver.check ("every slot was emptied and every header sent",
+                      [headers, wholeSend] { return headers->load() >= wholeSend; });
+        driver.check ("the instrument holds the last sample's sound", [&world] {
+            return world.instrument.getSample (instrumentSamples.size() - 1).getLength() > 0;
+        });
+    }
+    else
+    {
+        driver.log (readyForTheSignal);
+        driver.waitUntil ("the second signal stops the send as a Cancel would", [] {
+            auto* dialog = progressDialog();
+            return dialog != nullptr && ! dialog->getCancelButton().isEnabled();
+        });
+        signalTaken.release();
+        driver.waitUntil ("the send has stopped and the question about the changes comes", [] { return theQuestionShows(); });
+        driver.check ("the send stopped at its next sample", [headers, wholeSend] { return headers->load() < wholeSend / 2; });
+    }
+    checkTheLibraryIsAsItWas (driver, before);
+    driver.screenshot ("question");
+    driver.click ("No", [] { return JourneyDriver::centreOf (buttonLabelled ("No")); });
+    driver.waitUntilTheProgramQuits ("the program ends");
+}
+
+// Not a test of its own (tests/app/QuitOnSignalTest.cpp sends the signal from outside).
+void sendWithoutCancelUntilASignal (JourneyDriver& driver, JourneyWorld& world)
+{
+    sendWithoutCancelUntilSignals (driver, world, 1);
+}
+
+// Not a test of its own (tests/app/QuitOnSignalTest.cpp sends the signals from outside).
+void sendWithoutCancelUntilTwoSignals (JourneyDriver& driver, JourneyWorld& world)
+{
+    sendWithoutCancelUntilSignals (driver, world, 2);
+}
+
+// Not a test of its own (tests/app/QuitOnSignalTest.cpp puts a desktop chooser on the PATH and
+// sends the signal from outside): with no instrument, OK to the start-up's "not connected", then
+// Save Library, which opens the desktop's chooser; tells the test, and waits for the end.
+void desktopChooserUntilASignal (JourneyDriver& driver, JourneyWorld& world)
+{
+    driver.waitUntil ("the receive says that the instrument is not connected", [] { return notConnectedShows(); });
+    driver.click ("OK", [] { return JourneyDriver::centreOf (&progressDialog()->getOkButton()); });
+    driver.waitUntil ("no dialog is open", [] { return ! isDialogOpen() && ! ui::ModalDialogState::getInstance()->isModal(); });
+
+    world.choosers.showTheFrameworkChooserNext();
+    driver.press (keyOf (fileSaveAs));
+    driver.waitUntil ("the desktop's chooser runs", [] { return juce::juce_isDesktopFileChooserRunning(); });
+    driver.log (readyForTheSignal);
+    driver.waitUntilTheProgramQuits ("the program ends", 120.0);
+}
+
 // With no instrument, files handed over while the start-up's "not connected" dialog is open wait
 // for its OK and then open in the order they came: the library first, then the pattern, which goes
 // into the library's selected pattern.
@@ -974,6 +1083,9 @@ const std::map<juce::String, Journey>& allJourneys()
         { "signal-cancels-a-receive", signalCancelsAReceive },
         { "not-connected-until-signal", notConnectedUntilASignal },
         { "search-until-signal", searchUntilASignal },
+        { "send-without-cancel-until-signal", sendWithoutCancelUntilASignal },
+        { "send-without-cancel-until-two-signals", sendWithoutCancelUntilTwoSignals },
+        { "desktop-chooser-until-signal", desktopChooserUntilASignal },
         { "hand-over-waits-for-the-dialog", handOverWaitsForTheDialog },
         { "hand-over-waits-for-the-chooser", handOverWaitsForTheChooser },
     };

@@ -304,6 +304,60 @@ TEST_F (MidiCommunicationDialogTest, AProcessWithoutCancelShowsNoCancelButton)
     EXPECT_FALSE (cancelEverShown);
 }
 
+// A request from outside to close the dialog (a signal that asks the program to end): a transfer
+// with Cancel is cancelled at the first request; one without runs on, and only a repeated request
+// stops it as a Cancel would. Either way the dialog then shows the cancel and closes as by its OK.
+TEST_F (MidiCommunicationDialogTest, ARequestFromOutsideCancelsOnlyATransferWithCancelAndARepeatedOneStopsAnyTransfer)
+{
+    for (const bool cancelable : { true, false })
+    {
+        SCOPED_TRACE (cancelable ? "with Cancel" : "without Cancel");
+        ScriptedProcess process ([] (ScriptedProcess& self) { return self.runUntilStopped(); }, cancelable);
+
+        enum { request, repeat, closeOnceEnded, done } stage = request;
+        bool stoppedByTheFirst = false, stoppedByTheRepeated = false, seenWithoutCancel = false;
+        juce::String statusShown;
+        WhileDialogShows outside ([&] (midi::DialogWithNoCloseButton&, MidiCommunicationDialog& dialog) {
+            switch (stage)
+            {
+                case request:
+                    if (process.runs == 0)
+                        return false;
+                    seenWithoutCancel = ui::isWorkWithoutCancelInFront();
+                    EXPECT_TRUE (ui::isSomethingInFront());
+                    ui::closeDialogInFront (ui::CloseRequest::first);
+                    stoppedByTheFirst = process.threadShouldExit();
+                    stage = stoppedByTheFirst ? closeOnceEnded : repeat;
+                    return false;
+                case repeat:
+                    ui::closeDialogInFront (ui::CloseRequest::repeated);
+                    stoppedByTheRepeated = process.threadShouldExit();
+                    stage = closeOnceEnded;
+                    return false;
+                case closeOnceEnded:
+                    if (! dialog.getOkButton().isVisible())
+                        return false;
+                    EXPECT_FALSE (ui::isWorkWithoutCancelInFront());
+                    statusShown = dialog.getStatusLabel().getText();
+                    ui::closeDialogInFront (ui::CloseRequest::first);
+                    stage = done;
+                    return true;
+                case done:
+                    break;
+            }
+            return true;
+        });
+
+        EXPECT_EQ (MidiCommunicationDialog::runModal ("Send", process, world.manager), 1);
+        EXPECT_EQ (stage, done);
+        EXPECT_EQ (seenWithoutCancel, ! cancelable);
+        EXPECT_EQ (stoppedByTheFirst, cancelable);
+        EXPECT_EQ (stoppedByTheRepeated, ! cancelable);
+        EXPECT_EQ (statusShown, "Canceled.");
+        EXPECT_TRUE (isTransferLockFree());
+    }
+}
+
 //==============================================================================
 // Without a display: the dialog in a test host, deleted while its process still runs.
 TEST (MidiCommunicationDialogLifetime, DeletingTheDialogStopsTheProcessAndWaitsForItsEnd)
