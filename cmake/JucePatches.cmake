@@ -66,6 +66,7 @@ endfunction()
 foreach(patch
         resting-windows
         buffered-input
-        window-position-hints)
+        window-position-hints
+        reentrant-dispatch)
     include("${CMAKE_CURRENT_LIST_DIR}/juce-patches/${patch}.cmake")
 endforeach()
