@@ -67,6 +67,7 @@ foreach(patch
         resting-windows
         buffered-input
         window-position-hints
-        reentrant-dispatch)
+        reentrant-dispatch
+        resting-modal-loops)
     include("${CMAKE_CURRENT_LIST_DIR}/juce-patches/${patch}.cmake")
 endforeach()

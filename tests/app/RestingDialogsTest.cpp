@@ -1,0 +1,174 @@
+// A dialog that nobody touches rests as a main window does: its modal loop sleeps in poll() until
+// an event, a message or its end arrives, never by the millisecond (see
+// cmake/juce-patches/resting-modal-loops.cmake; scripts/measure-idle --dialog measures what that
+// saves). Nothing here measures time: a thread of the test's own watches the message thread while
+// each real dialog window is open, and sees it asleep in a poll() that may last seconds.
+#include "app/FileCommandDialogs.h"
+#include "app/UiSetup.h"
+#include "midi/MidiDeviceManager.h"
+#include "support/FreshPreferences.h"
+#include "support/InstrumentOnBus.h"
+#include "support/MessagePump.h"
+#include "support/ScratchFolder.h"
+#include "support/ScriptedProcess.h"
+#include "support/XErrorHandling.h"
+#include "ui/AlertDialog.h"
+#include "ui/DialogRunner.h"
+#include "ui/MidiCommunicationDialog.h"
+#include "ui/PreferencesEditComponent.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <thread>
+
+namespace juce
+{
+// How long the poll() the message thread sleeps in now may last, in milliseconds, 0 while it is
+// awake: added to the framework by cmake/juce-patches/resting-modal-loops.cmake.
+int juce_getEventLoopSleepTimeout();
+} // namespace juce
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// A wait the framework's modal loop never made: it looked again every millisecond, and a loop
+// that looks every 20 ms wakes fifty times a second.
+constexpr int longSleepMs = 1000;
+
+// From a thread of its own, while a dialog runs its modal loop on the message thread: waits until
+// the dialog in front shows and `isReady` holds for it, then until the message thread is seen
+// asleep in a long poll() with that same dialog still in front, and then closes the dialog as its
+// Cancel (or its only button) would. Gives up after a minute, closing the dialog all the same.
+class RestWatcher
+{
+public:
+    explicit RestWatcher (std::function<bool (juce::Component& front)> isReadyToUse)
+        : isReady (std::move (isReadyToUse)), thread ([this] { watch(); })
+    {
+    }
+
+    ~RestWatcher() { thread.join(); }
+
+    bool sawTheDialogRest() const { return rested; }
+
+private:
+    // Asks the message thread, and waits for its answer (false when none came in time).
+    bool ask (std::function<bool()> question)
+    {
+        auto answer = std::make_shared<std::promise<bool>>();
+        auto future = answer->get_future();
+        juce::MessageManager::callAsync ([answer, question] { answer->set_value (question()); });
+        return future.wait_until (deadline) == std::future_status::ready && future.get();
+    }
+
+    void watch()
+    {
+        juce::Component* front = nullptr;
+        const auto dialogIsReady = [&] {
+            front = juce::Component::getCurrentlyModalComponent();
+            return front != nullptr && front->isShowing() && isReady (*front);
+        };
+        while (Clock::now() < deadline && ! ask (dialogIsReady))
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+        while (Clock::now() < deadline && juce::juce_getEventLoopSleepTimeout() < longSleepMs)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        rested = Clock::now() < deadline && ask ([&] { return juce::Component::getCurrentlyModalComponent() == front; });
+        ask ([] { return ui::closeDialogInFront(); });
+    }
+
+    const std::function<bool (juce::Component&)> isReady;
+    const Clock::time_point deadline = Clock::now() + std::chrono::minutes (1);
+    std::atomic<bool> rested { false };
+    std::thread thread;
+};
+
+template <typename T>
+T* findDescendant (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* typed = dynamic_cast<T*> (child))
+            return typed;
+        if (auto* found = findDescendant<T> (*child))
+            return found;
+    }
+    return nullptr;
+}
+
+struct NoPorts final : ui::MidiPortNameSource
+{
+    juce::StringArray getInputPortNames() override { return {}; }
+    juce::StringArray getOutputPortNames() override { return {}; }
+};
+
+class RestingDialogs : public testsupport::FreshPreferencesTest
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        testsupport::ignoreXErrorsAsTheApplicationDoes();
+        FreshPreferencesTest::SetUp();
+        x58064_application::setUpFontTable();
+    }
+};
+
+TEST_F (RestingDialogs, AnOpenDialogSleepsUntilSomethingHappens)
+{
+    const auto anyDialog = [] (juce::Component&) { return true; };
+    testsupport::ScratchFolder folder;
+
+    struct Case
+    {
+        const char* dialog;
+        std::function<bool (juce::Component& front)> isReady;
+        std::function<void()> run;
+    };
+    const Case cases[] {
+        { "an alert", anyDialog, [] { AlertDialog().showOk ("Alert", "Nothing to do."); } },
+        { "a question", anyDialog, [] { AlertDialog().showYesNoCancel ("Question", "Save the changes?"); } },
+        { "the preferences", anyDialog, [] {
+             NoPorts ports;
+             ui::showPreferencesDialog (ports);
+         } },
+        { "the framework's chooser", anyDialog, [&folder] {
+             x58064_application::OwnFileChooser (x58064_application::FileChooserKind::save, "Save Library", "*.qarnetlib", folder.get())
+                 .run();
+         } },
+        // The start-up's receive without an instrument: the progress dialog, its transfer ended,
+        // says that the instrument is not connected and waits for OK.
+        { "the progress dialog once ended",
+          [] (juce::Component& front) {
+              auto* dialog = findDescendant<midi::MidiCommunicationDialog> (front);
+              return dialog != nullptr && dialog->getOkButton().isVisible();
+          },
+          [] {
+              platform::midi::VirtualMidiBus emptyBus;
+              testsupport::SimulatedClock clock;
+              platform::midi::MidiEnvironment environment { emptyBus, emptyBus, clock };
+              midi::MidiDeviceManager devices (environment);
+              devices.setAutoScan (true);
+              testsupport::ScriptedProcess process ([] (testsupport::ScriptedProcess&) { return 0; });
+              midi::MidiCommunicationDialog::runModal ("Receive Library Data", process, devices);
+              testsupport::waitUntil ([] { return midi::MidiDeviceManager::isScanIdle(); });
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        RestWatcher watcher (c.isReady);
+        c.run();
+        EXPECT_TRUE (watcher.sawTheDialogRest()) << c.dialog << " never let the message thread sleep for a second or more";
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << c.dialog;
+    }
+}
+} // namespace
