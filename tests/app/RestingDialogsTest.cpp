@@ -1,8 +1,10 @@
 // A dialog that nobody touches rests as a main window does: its modal loop sleeps in poll() until
 // an event, a message or its end arrives, never by the millisecond (see
 // cmake/juce-patches/resting-modal-loops.cmake; scripts/measure-idle --dialog measures what that
-// saves). Nothing here measures time: a thread of the test's own watches the message thread while
-// each real dialog window is open, and sees it asleep in a poll() that may last seconds.
+// saves), and no text box in it has the desktop ask the X server for the pointer ten times a second
+// (cmake/juce-patches/resting-pointer-poll.cmake). Nothing here measures time: a thread of the
+// test's own watches the message thread while each real dialog window is open, and sees it asleep
+// in a poll() that may last seconds.
 #include "app/FileCommandDialogs.h"
 #include "app/UiSetup.h"
 #include "midi/MidiDeviceManager.h"
@@ -31,6 +33,10 @@ namespace juce
 // How long the poll() the message thread sleeps in now may last, in milliseconds, 0 while it is
 // awake: added to the framework by cmake/juce-patches/resting-modal-loops.cmake.
 int juce_getEventLoopSleepTimeout();
+
+// Whether the desktop asks the X server where the pointer is, ten times a second: added by
+// cmake/juce-patches/resting-pointer-poll.cmake.
+bool juce_isPointerPollRunning();
 } // namespace juce
 
 namespace
@@ -43,8 +49,9 @@ constexpr int longSleepMs = 1000;
 
 // From a thread of its own, while a dialog runs its modal loop on the message thread: waits until
 // the dialog in front shows and `isReady` holds for it, then until the message thread is seen
-// asleep in a long poll() with that same dialog still in front, and then closes the dialog as its
-// Cancel (or its only button) would. Gives up after a minute, closing the dialog all the same.
+// asleep in a long poll() with that same dialog still in front, and whether the desktop polls the
+// pointer meanwhile; then closes the dialog as its Cancel (or its only button) would. Gives up
+// after a minute, closing the dialog all the same.
 class RestWatcher
 {
 public:
@@ -56,6 +63,7 @@ public:
     ~RestWatcher() { thread.join(); }
 
     bool sawTheDialogRest() const { return rested; }
+    bool sawThePointerPolled() const { return pointerPolled; }
 
 private:
     // Asks the message thread, and waits for its answer (false when none came in time).
@@ -81,12 +89,13 @@ private:
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
         rested = Clock::now() < deadline && ask ([&] { return juce::Component::getCurrentlyModalComponent() == front; });
+        pointerPolled = ask ([] { return juce::juce_isPointerPollRunning(); });
         ask ([] { return ui::closeDialogInFront(); });
     }
 
     const std::function<bool (juce::Component&)> isReady;
     const Clock::time_point deadline = Clock::now() + std::chrono::minutes (1);
-    std::atomic<bool> rested { false };
+    std::atomic<bool> rested { false }, pointerPolled { false };
     std::thread thread;
 };
 
@@ -168,6 +177,7 @@ TEST_F (RestingDialogs, AnOpenDialogSleepsUntilSomethingHappens)
         RestWatcher watcher (c.isReady);
         c.run();
         EXPECT_TRUE (watcher.sawTheDialogRest()) << c.dialog << " never let the message thread sleep for a second or more";
+        EXPECT_FALSE (watcher.sawThePointerPolled()) << c.dialog << " had the pointer asked for ten times a second";
         EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << c.dialog;
     }
 }
