@@ -118,7 +118,51 @@ struct NoPorts final : ui::MidiPortNameSource
     juce::StringArray getOutputPortNames() override { return {}; }
 };
 
-class RestingDialogs : public testsupport::FreshPreferencesTest
+// One dialog, as the program shows it: `run` opens it and returns once it has closed.
+struct DialogCase
+{
+    const char* name;
+    bool (*isReady) (juce::Component& front);
+    void (*run)();
+};
+
+// Names the case in the test's output.
+void PrintTo (const DialogCase& dialog, std::ostream* out) { *out << dialog.name; }
+
+bool anyDialog (juce::Component&) { return true; }
+
+const DialogCase dialogCases[] {
+    { "Alert", anyDialog, [] { AlertDialog().showOk ("Alert", "Nothing to do."); } },
+    { "Question", anyDialog, [] { AlertDialog().showYesNoCancel ("Question", "Save the changes?"); } },
+    { "Preferences", anyDialog, [] {
+         NoPorts ports;
+         ui::showPreferencesDialog (ports);
+     } },
+    { "FrameworksChooser", anyDialog, [] {
+         testsupport::ScratchFolder folder;
+         x58064_application::OwnFileChooser (x58064_application::FileChooserKind::save, "Save Library", "*.qarnetlib", folder.get()).run();
+     } },
+    // The start-up's receive without an instrument: the progress dialog, its transfer ended, says
+    // that the instrument is not connected and waits for OK.
+    { "ProgressDialogOnceEnded",
+      [] (juce::Component& front) {
+          auto* dialog = findDescendant<midi::MidiCommunicationDialog> (front);
+          return dialog != nullptr && dialog->getOkButton().isVisible();
+      },
+      [] {
+          platform::midi::VirtualMidiBus emptyBus;
+          testsupport::SimulatedClock clock;
+          platform::midi::MidiEnvironment environment { emptyBus, emptyBus, clock };
+          midi::MidiDeviceManager devices (environment);
+          devices.setAutoScan (true);
+          testsupport::ScriptedProcess process ([] (testsupport::ScriptedProcess&) { return 0; });
+          midi::MidiCommunicationDialog::runModal ("Receive Library Data", process, devices);
+          testsupport::waitUntil ([] { return midi::MidiDeviceManager::isScanIdle(); });
+      } },
+};
+
+class RestingDialogs : public testsupport::FreshPreferencesTest,
+                       public ::testing::WithParamInterface<DialogCase>
 {
 protected:
     void SetUp() override
@@ -131,54 +175,15 @@ protected:
     }
 };
 
-TEST_F (RestingDialogs, AnOpenDialogSleepsUntilSomethingHappens)
+TEST_P (RestingDialogs, AnOpenDialogSleepsUntilSomethingHappens)
 {
-    const auto anyDialog = [] (juce::Component&) { return true; };
-    testsupport::ScratchFolder folder;
-
-    struct Case
-    {
-        const char* dialog;
-        std::function<bool (juce::Component& front)> isReady;
-        std::function<void()> run;
-    };
-    const Case cases[] {
-        { "an alert", anyDialog, [] { AlertDialog().showOk ("Alert", "Nothing to do."); } },
-        { "a question", anyDialog, [] { AlertDialog().showYesNoCancel ("Question", "Save the changes?"); } },
-        { "the preferences", anyDialog, [] {
-             NoPorts ports;
-             ui::showPreferencesDialog (ports);
-         } },
-        { "the framework's chooser", anyDialog, [&folder] {
-             x58064_application::OwnFileChooser (x58064_application::FileChooserKind::save, "Save Library", "*.qarnetlib", folder.get())
-                 .run();
-         } },
-        // The start-up's receive without an instrument: the progress dialog, its transfer ended,
-        // says that the instrument is not connected and waits for OK.
-        { "the progress dialog once ended",
-          [] (juce::Component& front) {
-              auto* dialog = findDescendant<midi::MidiCommunicationDialog> (front);
-              return dialog != nullptr && dialog->getOkButton().isVisible();
-          },
-          [] {
-              platform::midi::VirtualMidiBus emptyBus;
-              testsupport::SimulatedClock clock;
-              platform::midi::MidiEnvironment environment { emptyBus, emptyBus, clock };
-              midi::MidiDeviceManager devices (environment);
-              devices.setAutoScan (true);
-              testsupport::ScriptedProcess process ([] (testsupport::ScriptedProcess&) { return 0; });
-              midi::MidiCommunicationDialog::runModal ("Receive Library Data", process, devices);
-              testsupport::waitUntil ([] { return midi::MidiDeviceManager::isScanIdle(); });
-          } },
-    };
-
-    for (const auto& c : cases)
-    {
-        RestWatcher watcher (c.isReady);
-        c.run();
-        EXPECT_TRUE (watcher.sawTheDialogRest()) << c.dialog << " never let the message thread sleep for a second or more";
-        EXPECT_FALSE (watcher.sawThePointerPolled()) << c.dialog << " had the pointer asked for ten times a second";
-        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << c.dialog;
-    }
+    RestWatcher watcher (GetParam().isReady);
+    GetParam().run();
+    EXPECT_TRUE (watcher.sawTheDialogRest()) << "the message thread never slept for a second or more";
+    EXPECT_FALSE (watcher.sawThePointerPolled()) << "the desktop asked for the pointer ten times a second";
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P (EveryKind, RestingDialogs, ::testing::ValuesIn (dialogCases),
+                          [] (const ::testing::TestParamInfo<DialogCase>& info) { return std::string (info.param.name); });
 } // namespace
