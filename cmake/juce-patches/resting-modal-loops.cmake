@@ -7,7 +7,7 @@
 # beside a descriptor arrives; the dialog's end comes as a message, so the loop sees it at once.
 # runDispatchLoopUntil likewise sleeps in poll() until its end time rather than by the millisecond.
 # Tests ask how long the poll() the message thread sleeps in may last
-# (juce_getEventLoopSleepTimeout, tests/ui/RestingDialogsTest.cpp).
+# (juce_getEventLoopSleepTimeout, tests/app/RestingDialogsTest.cpp).
 
 begin_patch(resting-modal-loops juce_events native/juce_linux_Messaging.cpp)
 
