@@ -13,6 +13,7 @@
 #include "support/MessagePump.h"
 #include "support/ScratchFolder.h"
 #include "support/ScriptedProcess.h"
+#include "support/ThreadSanitizerSuites.h"
 #include "support/XErrorHandling.h"
 #include "ui/AlertDialog.h"
 #include "ui/DialogRunner.h"
@@ -186,4 +187,6 @@ TEST_P (RestingDialogs, AnOpenDialogSleepsUntilSomethingHappens)
 
 INSTANTIATE_TEST_SUITE_P (EveryKind, RestingDialogs, ::testing::ValuesIn (dialogCases),
                           [] (const ::testing::TestParamInfo<DialogCase>& info) { return std::string (info.param.name); });
+
+ALSO_UNDER_THREAD_SANITIZER (RestingDialogs);
 } // namespace
