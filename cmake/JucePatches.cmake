@@ -65,9 +65,13 @@ endfunction()
 # In this order: later patches may change what earlier ones wrote.
 foreach(patch
         resting-windows
+        resting-blinking-windows
         buffered-input
         window-position-hints
         first-paint-position
+        reentrant-dispatch
+        resting-modal-loops
+        resting-pointer-poll
         desktop-chooser)
     include("${CMAKE_CURRENT_LIST_DIR}/juce-patches/${patch}.cmake")
 endforeach()

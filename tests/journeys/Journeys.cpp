@@ -951,6 +951,20 @@ void handOverWaitsForTheChooser (JourneyDriver& driver, JourneyWorld& world)
     driver.screenshot ("opened");
 }
 
+// Logs the processor time and the wake-ups the program takes in ten seconds, measured once the last
+// input has had its effects (a window draws for three seconds more and then lets its drawing image
+// go; tooltips stay ready for ten seconds after the pointer moved), as the program is while the
+// user is away.
+void logIdleUsage (JourneyDriver& driver)
+{
+    juce::Thread::sleep (12000);
+    constexpr double seconds = 10.0;
+    const auto before = ProcessUsage::now();
+    juce::Thread::sleep ((int) (seconds * 1000));
+    for (const auto& line : ProcessUsage::now().describeSince (before, seconds))
+        driver.log (line);
+}
+
 // Not a test of its own (scripts/measure-idle runs it): the program left alone with a full library
 // on the screen, the samples page in front and a sample in the preview, logs the processor time
 // and the wake-ups it takes in ten seconds.
@@ -979,16 +993,51 @@ void idleWithAFullLibrary (JourneyDriver& driver, JourneyWorld& world)
         return preview.hasWaveform() && preview.getCaption().startsWith ("Idle Sample 0");
     });
     driver.screenshot ("idle");
+    logIdleUsage (driver);
+}
 
-    // Measured once the last input has had its effects (a window draws for three seconds more and
-    // then lets its drawing image go; tooltips stay ready for ten seconds after the pointer moved),
-    // as the program is while the user is away.
-    juce::Thread::sleep (12000);
-    constexpr double seconds = 10.0;
-    const auto before = ProcessUsage::now();
-    juce::Thread::sleep ((int) (seconds * 1000));
-    for (const auto& line : ProcessUsage::now().describeSince (before, seconds))
-        driver.log (line);
+// Not tests of their own (scripts/measure-idle --dialog runs them): the program left alone with a
+// dialog open, which the user may leave for hours, logs what it takes as the idle journey does,
+// and then the dialog is closed. With no instrument (--no-instrument), the start-up's "not
+// connected" dialog; the Save Library chooser; an alert over a file that cannot be read.
+void idleWithNotConnectedShowing (JourneyDriver& driver, JourneyWorld&)
+{
+    driver.waitUntil ("the receive says that the instrument is not connected", [] { return notConnectedShows(); });
+    driver.screenshot ("idle");
+    logIdleUsage (driver);
+    driver.click ("OK", [] { return JourneyDriver::centreOf (&progressDialog()->getOkButton()); });
+    driver.waitUntil ("the dialog is gone", [] { return ! isDialogOpen(); });
+}
+
+void idleWithTheChooserOpen (JourneyDriver& driver, JourneyWorld& world)
+{
+    startAndReceive (driver);
+    world.choosers.showTheFrameworkChooserNext();
+    driver.press (keyOf (fileSaveAs));
+    driver.waitUntil ("the Save Library chooser is open", [] {
+        return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()) != nullptr;
+    });
+    driver.screenshot ("idle");
+    logIdleUsage (driver);
+    driver.click ("the chooser's Cancel", [] { return JourneyDriver::centreOf (buttonLabelled ("Cancel")); });
+    driver.waitUntil ("the chooser is gone", [] { return ! isDialogOpen(); });
+}
+
+void idleWithAnAlertOpen (JourneyDriver& driver, JourneyWorld& world)
+{
+    startAndReceive (driver);
+    const auto damaged = world.scratch.getChildFile ("Damaged.qarnetpatt");
+    if (! damaged.replaceWithText ("not a pattern"))
+        throw JourneyFailure ("cannot write the damaged file");
+    world.choosers.answerNextChooser (damaged);
+    driver.run ([] { x58064_menu::ApplicationMenuManager::getInstance()->getCommandManager().invokeDirectly (fileLoadProgram, true); });
+    driver.waitUntil ("the alert says the file cannot be read", [] {
+        return isDialogOpen() && buttonLabelled ("OK") != nullptr && buttonLabelled ("No") == nullptr;
+    });
+    driver.screenshot ("idle");
+    logIdleUsage (driver);
+    driver.click ("OK", [] { return JourneyDriver::centreOf (buttonLabelled ("OK")); });
+    driver.waitUntil ("the alert is gone", [] { return ! isDialogOpen(); });
 }
 
 // A menu bar's menu or a menu's item, by its text (message thread): the components that stand for
@@ -1076,6 +1125,9 @@ const std::map<juce::String, Journey>& allJourneys()
         { "receive-library-cancelled", receiveLibraryCancelledHalfWay },
         { "memory-full", aLibraryThatFillsTheMemoryShowsAFullBar },
         { "idle", idleWithAFullLibrary },
+        { "idle-not-connected", idleWithNotConnectedShowing },
+        { "idle-chooser", idleWithTheChooserOpen },
+        { "idle-alert", idleWithAnAlertOpen },
         { "signal-asks-first", signalAsksFirst },
         { "menu-quit-after-import", quitFromTheFileMenuAfterAnImport },
         { "signal-closes-an-alert", signalClosesAnAlert },

@@ -12,11 +12,16 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace juce
 {
 // Whether the window's redraw timer runs: added to the framework by cmake/juce-patches/resting-windows.cmake.
 bool juce_isRedrawTimerRunning (ComponentPeer& peer);
+
+// Whether it runs at the display's rate, not only once more to let the drawing image go: added by
+// cmake/juce-patches/resting-blinking-windows.cmake.
+bool juce_isRedrawTimerAtTheDisplayRate (ComponentPeer& peer);
 } // namespace juce
 
 namespace
@@ -82,6 +87,7 @@ protected:
     }
 
     bool isRedrawTimerRunning() { return juce::juce_isRedrawTimerRunning (*window.getPeer()); }
+    bool isRedrawTimerAtTheDisplayRate() { return juce::juce_isRedrawTimerAtTheDisplayRate (*window.getPeer()); }
 
     ScreenReader screen;
     PlainColour window;
@@ -115,5 +121,48 @@ TEST_F (RestingWindows, WhatAWindowDrawsAfterItRestedStillReachesTheScreen)
         showAndWait (colours[i]);
         EXPECT_EQ (screen.middleOf (window).toString(), colours[i].toString()) << "after a pause of " << pausesMs[i] << " ms";
     }
+}
+// A text box with the keyboard focus redraws its caret twice a second; between two blinks the
+// window has nothing to draw, and its timer runs no more than to let the drawing image go.
+TEST_F (RestingWindows, AWindowWithABlinkingCaretRestsBetweenTheBlinks)
+{
+    juce::TextEditor box;
+    box.setBounds (10, 10, 100, 24);
+    window.addAndMakeVisible (box);
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return box.isShowing(); }));
+    box.grabKeyboardFocus();
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return box.hasKeyboardFocus (false); }));
+
+    juce::Component* caret = nullptr;
+    std::function<juce::Component* (juce::Component&)> findCaret = [&] (juce::Component& parent) -> juce::Component* {
+        for (auto* child : parent.getChildren())
+        {
+            if (dynamic_cast<juce::CaretComponent*> (child) != nullptr)
+                return child;
+            if (auto* found = findCaret (*child))
+                return found;
+        }
+        return nullptr;
+    };
+    caret = findCaret (box);
+    ASSERT_NE (caret, nullptr);
+
+    // Seen resting, and the caret seen blinking on both sides of it.
+    int blinks = 0;
+    bool rested = false;
+    auto shown = caret->isVisible();
+    ASSERT_TRUE (testsupport::waitUntil ([&] {
+        if (caret->isVisible() != shown)
+        {
+            shown = ! shown;
+            ++blinks;
+        }
+        if (blinks >= 2 && ! isRedrawTimerAtTheDisplayRate())
+        {
+            rested = true;
+            blinks = 0;
+        }
+        return rested && blinks >= 2;
+    })) << "the window's redraw timer ran at the display's rate between the caret's blinks";
 }
 } // namespace
