@@ -3,15 +3,13 @@
 // the dialog's window once it shows with the keyboard's focus; each case runs on the test's own
 // display, where nothing else can take the focus.
 #include "app/FileCommandDialogs.h"
-#include "app/UiSetup.h"
 #include "platform/midi/MidiEnvironment.h"
 #include "platform/midi/VirtualMidiBus.h"
-#include "support/FreshPreferences.h"
+#include "support/DialogsOnScreen.h"
 #include "support/InstrumentOnBus.h"
 #include "support/MidiTestSupport.h"
 #include "support/ScratchFolder.h"
 #include "support/ScriptedProcess.h"
-#include "support/XErrorHandling.h"
 #include "ui/AboutComponent.h"
 #include "ui/AlertDialog.h"
 #include "ui/MidiCommunicationDialog.h"
@@ -22,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -318,18 +315,9 @@ const KeyCase keyCases[] = {
     { "FolderChooserEscape", [] { return just ("Escape"); }, [] { return chooser (FileChooserKind::folder); }, "nothing" },
 };
 
-class KeysInDialogs : public testsupport::FreshPreferencesTest,
+class KeysInDialogs : public testsupport::DialogsOnScreenTest,
                    public ::testing::WithParamInterface<KeyCase>
 {
-protected:
-    void SetUp() override
-    {
-        if (std::getenv ("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        testsupport::ignoreXErrorsAsTheApplicationDoes();
-        FreshPreferencesTest::SetUp();
-        x58064_application::setUpFontTable();
-    }
 };
 
 TEST_P (KeysInDialogs, EndTheDialogAsTheirButtonWould)

@@ -6,15 +6,13 @@
 // test's own watches the message thread while each real dialog window is open, and sees it asleep
 // in a poll() that may last seconds.
 #include "app/FileCommandDialogs.h"
-#include "app/UiSetup.h"
 #include "midi/MidiDeviceManager.h"
-#include "support/FreshPreferences.h"
+#include "support/DialogsOnScreen.h"
 #include "support/InstrumentOnBus.h"
 #include "support/MessagePump.h"
 #include "support/ScratchFolder.h"
 #include "support/ScriptedProcess.h"
 #include "support/ThreadSanitizerSuites.h"
-#include "support/XErrorHandling.h"
 #include "ui/AlertDialog.h"
 #include "ui/DialogRunner.h"
 #include "ui/MidiCommunicationDialog.h"
@@ -24,7 +22,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <future>
 #include <thread>
@@ -162,18 +159,9 @@ const DialogCase dialogCases[] {
       } },
 };
 
-class RestingDialogs : public testsupport::FreshPreferencesTest,
+class RestingDialogs : public testsupport::DialogsOnScreenTest,
                        public ::testing::WithParamInterface<DialogCase>
 {
-protected:
-    void SetUp() override
-    {
-        if (std::getenv ("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        testsupport::ignoreXErrorsAsTheApplicationDoes();
-        FreshPreferencesTest::SetUp();
-        x58064_application::setUpFontTable();
-    }
 };
 
 TEST_P (RestingDialogs, AnOpenDialogSleepsUntilSomethingHappens)

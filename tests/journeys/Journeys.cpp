@@ -665,6 +665,16 @@ void aLibraryThatFillsTheMemoryShowsAFullBar (JourneyDriver& driver, JourneyWorl
     driver.screenshot ("memory-full");
 }
 
+// Save As, answered with the framework's own chooser, which stays open.
+void openTheSaveLibraryChooser (JourneyDriver& driver, JourneyWorld& world)
+{
+    world.choosers.showTheFrameworkChooserNext();
+    driver.press (keyOf (fileSaveAs));
+    driver.waitUntil ("the Save Library chooser is open", [] {
+        return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()) != nullptr;
+    });
+}
+
 // A logout's SIGTERM with unsaved changes asks as the close button does: Cancel keeps the program
 // with the change; then Ctrl-C in the terminal (SIGINT) asks too, and No ends it without saving.
 void signalAsksFirst (JourneyDriver& driver, JourneyWorld& world)
@@ -730,11 +740,7 @@ void signalClosesAnAlert (JourneyDriver& driver, JourneyWorld& world)
 void signalClosesTheChooser (JourneyDriver& driver, JourneyWorld& world)
 {
     startAndReceive (driver);
-    world.choosers.showTheFrameworkChooserNext();
-    driver.press (keyOf (fileSaveAs));
-    driver.waitUntil ("the Save Library chooser is open", [] {
-        return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()) != nullptr;
-    });
+    openTheSaveLibraryChooser (driver, world);
     driver.screenshot ("chooser");
 
     driver.log ("SIGTERM");
@@ -928,11 +934,7 @@ void handOverWaitsForTheChooser (JourneyDriver& driver, JourneyWorld& world)
     renamePattern (driver, 0, "Unsaved Work");
     const auto libraryFile = writeLibraryFile (world.scratch.getChildFile ("Handed Over.qarnetlib"), { "Library First" });
 
-    world.choosers.showTheFrameworkChooserNext();
-    driver.press (keyOf (fileSaveAs));
-    driver.waitUntil ("the Save Library chooser is open", [] {
-        return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()) != nullptr;
-    });
+    openTheSaveLibraryChooser (driver, world);
 
     startAgainWith (driver, world, libraryFile);
     driver.check ("the library stays behind the open chooser", [] {
@@ -1012,11 +1014,7 @@ void idleWithNotConnectedShowing (JourneyDriver& driver, JourneyWorld&)
 void idleWithTheChooserOpen (JourneyDriver& driver, JourneyWorld& world)
 {
     startAndReceive (driver);
-    world.choosers.showTheFrameworkChooserNext();
-    driver.press (keyOf (fileSaveAs));
-    driver.waitUntil ("the Save Library chooser is open", [] {
-        return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()) != nullptr;
-    });
+    openTheSaveLibraryChooser (driver, world);
     driver.screenshot ("idle");
     logIdleUsage (driver);
     driver.click ("the chooser's Cancel", [] { return JourneyDriver::centreOf (buttonLabelled ("Cancel")); });

@@ -1,20 +1,17 @@
 // The progress dialog in its own window on the X display, run for real with processes of the
 // test's own over the emulated instrument's ports, and played as a user would.
-#include "app/UiSetup.h"
 #include "midi/MidiCommunicationThread.h"
 #include "support/MidiTestSupport.h"
 #include "support/DialogTestHost.h"
-#include "support/FreshPreferences.h"
+#include "support/DialogsOnScreen.h"
 #include "support/InstrumentOnBus.h"
 #include "support/ScriptedProcess.h"
-#include "support/XErrorHandling.h"
 #include "ui/MidiCommunicationDialog.h"
 #include "ui/ModalDialogState.h"
 #include "support/ThreadSanitizerSuites.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace
 {
@@ -51,18 +48,9 @@ private:
     Step step;
 };
 
-class MidiCommunicationDialogTest : public testsupport::FreshPreferencesTest
+class MidiCommunicationDialogTest : public testsupport::DialogsOnScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        if (std::getenv ("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        testsupport::ignoreXErrorsAsTheApplicationDoes();
-        FreshPreferencesTest::SetUp();
-        x58064_application::setUpFontTable();
-    }
-
     bool isTransferLockFree()
     {
         auto& lock = world.manager.getTransferLock();
