@@ -36,9 +36,22 @@ public:
     bool drawn = false;
 };
 
+// A window that says when it has first been drawn.
+class Marker final : public juce::Component
+{
+public:
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colours::black);
+        drawn = true;
+    }
+    bool drawn = false;
+};
+
 // Lets the program take in every event the X server has sent it, and send what it asked for
 // meanwhile: a window of its own, moved by another client after all of those, is seen moved only
-// once the program has handled the events that came before.
+// once the program has handled the events that came before. The marker is first drawn: its first
+// drawing asks again for where the program put it, which would undo an earlier move.
 class Settler
 {
 public:
@@ -51,6 +64,8 @@ public:
 
     bool settle()
     {
+        if (! miditest::waitUntil ([this] { return marker.drawn; }))
+            return false;
         (void) juce::Desktop::getMousePosition(); // waits for the server, so sends every request first
         place = place == juce::Point<int> (600, 10) ? juce::Point<int> (640, 10) : juce::Point<int> (600, 10);
         XMoveWindow (display, (::Window) (juce::pointer_sized_uint) marker.getWindowHandle(), place.x, place.y);
@@ -62,7 +77,7 @@ public:
 
 private:
     Display* display;
-    juce::Component marker;
+    Marker marker;
     juce::Point<int> place;
 };
 
