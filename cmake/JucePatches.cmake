@@ -72,6 +72,7 @@ foreach(patch
         reentrant-dispatch
         resting-modal-loops
         resting-pointer-poll
+        resting-caret
         desktop-chooser)
     include("${CMAKE_CURRENT_LIST_DIR}/juce-patches/${patch}.cmake")
 endforeach()

@@ -12,7 +12,6 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
-#include <functional>
 
 namespace juce
 {
@@ -22,6 +21,11 @@ bool juce_isRedrawTimerRunning (ComponentPeer& peer);
 // Whether it runs at the display's rate, not only once more to let the drawing image go: added by
 // cmake/juce-patches/resting-blinking-windows.cmake.
 bool juce_isRedrawTimerAtTheDisplayRate (ComponentPeer& peer);
+
+// How many times a caret blinks before it rests, and whether it still blinks: added by
+// cmake/juce-patches/resting-caret.cmake.
+void juce_setCaretBlinksBeforeRestForTesting (int blinks);
+bool juce_isCaretBlinking (const CaretComponent& caret);
 } // namespace juce
 
 namespace
@@ -78,6 +82,28 @@ protected:
 
     void TearDown() override { window.removeFromDesktop(); }
 
+    // A text box in the window, holding the keyboard.
+    void addTextBoxWithTheKeyboard (juce::TextEditor& box)
+    {
+        box.setBounds (10, 10, 100, 24);
+        window.addAndMakeVisible (box);
+        ASSERT_TRUE (testsupport::waitUntil ([&] { return box.isShowing(); }));
+        box.grabKeyboardFocus();
+        ASSERT_TRUE (testsupport::waitUntil ([&] { return box.hasKeyboardFocus (false); }));
+    }
+
+    static juce::CaretComponent* caretOf (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* caret = dynamic_cast<juce::CaretComponent*> (child))
+                return caret;
+            if (auto* found = caretOf (*child))
+                return found;
+        }
+        return nullptr;
+    }
+
     // Shows a new colour and waits until it has reached the screen.
     void showAndWait (juce::Colour colour)
     {
@@ -127,24 +153,9 @@ TEST_F (RestingWindows, WhatAWindowDrawsAfterItRestedStillReachesTheScreen)
 TEST_F (RestingWindows, AWindowWithABlinkingCaretRestsBetweenTheBlinks)
 {
     juce::TextEditor box;
-    box.setBounds (10, 10, 100, 24);
-    window.addAndMakeVisible (box);
-    ASSERT_TRUE (testsupport::waitUntil ([&] { return box.isShowing(); }));
-    box.grabKeyboardFocus();
-    ASSERT_TRUE (testsupport::waitUntil ([&] { return box.hasKeyboardFocus (false); }));
+    addTextBoxWithTheKeyboard (box);
 
-    juce::Component* caret = nullptr;
-    std::function<juce::Component* (juce::Component&)> findCaret = [&] (juce::Component& parent) -> juce::Component* {
-        for (auto* child : parent.getChildren())
-        {
-            if (dynamic_cast<juce::CaretComponent*> (child) != nullptr)
-                return child;
-            if (auto* found = findCaret (*child))
-                return found;
-        }
-        return nullptr;
-    };
-    caret = findCaret (box);
+    auto* caret = caretOf (box);
     ASSERT_NE (caret, nullptr);
 
     // Seen resting, and the caret seen blinking on both sides of it.
@@ -164,5 +175,40 @@ TEST_F (RestingWindows, AWindowWithABlinkingCaretRestsBetweenTheBlinks)
         }
         return rested && blinks >= 2;
     })) << "the window's redraw timer ran at the display's rate between the caret's blinks";
+}
+
+// A caret left alone stops blinking, shown, and wakes nobody but to see once a second whether it
+// should still be shown: it hides while a dialog blocks its box. A move of the caret (typing)
+// makes it blink again. The blinking is shortened to three blinks here, from about ten seconds.
+TEST_F (RestingWindows, ACaretLeftAloneStopsBlinkingShownAndBlinksAgainOnceItMoves)
+{
+    struct ShortBlinking
+    {
+        ShortBlinking() { juce::juce_setCaretBlinksBeforeRestForTesting (3); }
+        ~ShortBlinking() { juce::juce_setCaretBlinksBeforeRestForTesting (26); }
+    } shortBlinking;
+
+    juce::TextEditor box;
+    addTextBoxWithTheKeyboard (box);
+    auto* caret = caretOf (box);
+    ASSERT_NE (caret, nullptr);
+
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return ! juce::juce_isCaretBlinking (*caret); })) << "the caret never stopped blinking";
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return caret->isVisible(); })) << "the caret rests hidden";
+
+    box.insertTextAtCaret ("a");
+    EXPECT_TRUE (juce::juce_isCaretBlinking (*caret)) << "typing did not make the caret blink again";
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return ! juce::juce_isCaretBlinking (*caret) && caret->isVisible(); }));
+
+    // Resting, it still looks whether it should be shown: a dialog that blocks the box (and leaves
+    // it the keyboard, so nothing moves the caret) hides it.
+    PlainColour dialog;
+    dialog.setBounds (200, 50, 80, 60);
+    dialog.addToDesktop (0);
+    dialog.setVisible (true);
+    dialog.enterModalState (false);
+    EXPECT_TRUE (testsupport::waitUntil ([&] { return ! caret->isVisible(); })) << "a resting caret stayed shown in a box a dialog blocks";
+    dialog.exitModalState (0);
+    EXPECT_TRUE (testsupport::waitUntil ([&] { return caret->isVisible(); })) << "the resting caret did not come back once the dialog had gone";
 }
 } // namespace
