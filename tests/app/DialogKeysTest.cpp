@@ -184,13 +184,9 @@ juce::String yesOrNo (bool value) { return value ? "true" : "false"; }
 // The progress dialog that has ended without an instrument ("not connected"), with its one OK.
 juce::String notConnected()
 {
-    platform::midi::VirtualMidiBus emptyBus;
-    testsupport::SimulatedClock clock;
-    platform::midi::MidiEnvironment environment { emptyBus, emptyBus, clock };
-    midi::MidiDeviceManager devices (environment);
-    devices.setAutoScan (true);
+    testsupport::NoInstrument noInstrument;
     testsupport::ScriptedProcess process ([] (testsupport::ScriptedProcess&) { return 0; });
-    const auto result = midi::MidiCommunicationDialog::runModal ("Receive", process, devices);
+    const auto result = midi::MidiCommunicationDialog::runModal ("Receive", process, noInstrument.devices);
     EXPECT_TRUE (miditest::waitUntil ([] { return midi::MidiDeviceManager::isScanIdle(); }));
     return juce::String (result) + ", runs " + juce::String (process.runs.load());
 }

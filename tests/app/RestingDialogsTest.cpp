@@ -148,13 +148,9 @@ const DialogCase dialogCases[] {
           return dialog != nullptr && dialog->getOkButton().isVisible();
       },
       [] {
-          platform::midi::VirtualMidiBus emptyBus;
-          testsupport::SimulatedClock clock;
-          platform::midi::MidiEnvironment environment { emptyBus, emptyBus, clock };
-          midi::MidiDeviceManager devices (environment);
-          devices.setAutoScan (true);
+          testsupport::NoInstrument noInstrument;
           testsupport::ScriptedProcess process ([] (testsupport::ScriptedProcess&) { return 0; });
-          midi::MidiCommunicationDialog::runModal ("Receive Library Data", process, devices);
+          midi::MidiCommunicationDialog::runModal ("Receive Library Data", process, noInstrument.devices);
           testsupport::waitUntil ([] { return midi::MidiDeviceManager::isScanIdle(); });
       } },
 };

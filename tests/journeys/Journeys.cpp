@@ -665,6 +665,20 @@ void aLibraryThatFillsTheMemoryShowsAFullBar (JourneyDriver& driver, JourneyWorl
     driver.screenshot ("memory-full");
 }
 
+// Load Pattern, answered with a file that is no pattern: the alert that says so stays open.
+void openTheAlertAboutADamagedPattern (JourneyDriver& driver, JourneyWorld& world)
+{
+    const auto damaged = world.scratch.getChildFile ("Damaged.qarnetpatt");
+    if (! damaged.replaceWithText ("not a pattern"))
+        throw JourneyFailure ("cannot write the damaged file");
+    world.choosers.answerNextChooser (damaged);
+    // Load Pattern has no key: the command comes through the message queue, as from the menu.
+    driver.run ([] { x58064_menu::ApplicationMenuManager::getInstance()->getCommandManager().invokeDirectly (fileLoadProgram, true); });
+    driver.waitUntil ("the alert says the file cannot be read", [] {
+        return isDialogOpen() && buttonLabelled ("OK") != nullptr && buttonLabelled ("No") == nullptr;
+    });
+}
+
 // Save As, answered with the framework's own chooser, which stays open.
 void openTheSaveLibraryChooser (JourneyDriver& driver, JourneyWorld& world)
 {
@@ -711,15 +725,7 @@ void signalClosesAnAlert (JourneyDriver& driver, JourneyWorld& world)
     startAndReceive (driver);
     renamePattern (driver, 0, "Unsaved Work");
 
-    const auto damaged = world.scratch.getChildFile ("Damaged.qarnetpatt");
-    if (! damaged.replaceWithText ("not a pattern"))
-        throw JourneyFailure ("cannot write the damaged file");
-    world.choosers.answerNextChooser (damaged);
-    // Load Pattern has no key: the command comes through the message queue, as from the menu.
-    driver.run ([] { x58064_menu::ApplicationMenuManager::getInstance()->getCommandManager().invokeDirectly (fileLoadProgram, true); });
-    driver.waitUntil ("the alert says the file cannot be read", [] {
-        return isDialogOpen() && buttonLabelled ("OK") != nullptr && buttonLabelled ("No") == nullptr;
-    });
+    openTheAlertAboutADamagedPattern (driver, world);
     driver.screenshot ("alert");
 
     driver.log ("SIGTERM");
@@ -1024,14 +1030,7 @@ void idleWithTheChooserOpen (JourneyDriver& driver, JourneyWorld& world)
 void idleWithAnAlertOpen (JourneyDriver& driver, JourneyWorld& world)
 {
     startAndReceive (driver);
-    const auto damaged = world.scratch.getChildFile ("Damaged.qarnetpatt");
-    if (! damaged.replaceWithText ("not a pattern"))
-        throw JourneyFailure ("cannot write the damaged file");
-    world.choosers.answerNextChooser (damaged);
-    driver.run ([] { x58064_menu::ApplicationMenuManager::getInstance()->getCommandManager().invokeDirectly (fileLoadProgram, true); });
-    driver.waitUntil ("the alert says the file cannot be read", [] {
-        return isDialogOpen() && buttonLabelled ("OK") != nullptr && buttonLabelled ("No") == nullptr;
-    });
+    openTheAlertAboutADamagedPattern (driver, world);
     driver.screenshot ("idle");
     logIdleUsage (driver);
     driver.click ("OK", [] { return JourneyDriver::centreOf (buttonLabelled ("OK")); });

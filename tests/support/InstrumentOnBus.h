@@ -127,4 +127,16 @@ struct InstrumentOnBus
     midi::MidiDeviceManager manager { environment };
     CountingListener counter;
 };
+
+// A device manager on a bus where no instrument answers and no port opens: a transfer run with it
+// in automatic mode (as set here) ends with "not connected".
+struct NoInstrument
+{
+    NoInstrument() { devices.setAutoScan (true); }
+
+    platform::midi::VirtualMidiBus emptyBus;
+    SimulatedClock clock;
+    platform::midi::MidiEnvironment environment { emptyBus, emptyBus, clock };
+    midi::MidiDeviceManager devices { environment };
+};
 } // namespace testsupport

@@ -150,10 +150,8 @@ TEST_F (MidiCommunicationDialogTest, PortsThatCannotOpenShowWhyAndTheProcessNeve
 
     for (const auto& c : cases)
     {
-        platform::midi::VirtualMidiBus emptyBus;
-        testsupport::SimulatedClock clock;
-        platform::midi::MidiEnvironment environment { emptyBus, emptyBus, clock };
-        midi::MidiDeviceManager devices (environment);
+        testsupport::NoInstrument noInstrument;
+        auto& devices = noInstrument.devices;
         devices.setAutoScan (c.automatic);
         devices.setInputPortName ("nowhere In");
         devices.setOutputPortName ("nowhere Out");
